@@ -1,0 +1,63 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/SerialLine.h"
+#include "toolkit/Console.h"
+
+namespace zintor {
+
+// The seven settings, in the order of the settings file.
+struct PagerConfig {
+  std::string Port;         // serial device: COM1-COM4 or a device path
+  std::string Baud;         // line speed in decimal digits
+  std::string PagerNumber;  // the paging service's number
+  std::string Data;         // the digits dialled after it
+  std::string LogFile;      // the call log's name
+  std::int16_t Delay = 0;   // seconds between the last ring and dialling
+  std::string Init;         // the modem's initialisation command
+};
+
+// Everything the dispatcher keeps for its run; built fresh by each test.
+struct Dispatcher {
+  Dispatcher(Console& c, SerialLine& s) : con(c), serial(s) {}
+
+  Console& con;
+  SerialLine& serial;
+
+  PagerConfig config;
+  std::int16_t RingsNeeded = 2;
+  bool AutoWait = false;
+  std::string StatusText = std::string(8, ' ') + "IDLE" + std::string(29, ' ');
+};
+
+// The settings file's names: read as, and written as.
+inline constexpr const char* kSettingsReadName = "PAGER.DAT";
+inline constexpr const char* kSettingsWriteName = "pager.dat";
+
+// ---- start-up ----
+// The command line from the program's arguments: joined by single blanks.
+std::string JoinArguments(int argc, char** argv);
+void ParseCommandLine(Dispatcher& d, const std::string& commandLine);
+void DrawTitleScreen(Dispatcher& d);
+// The whole run: start-up, the main menu, the end; a fatal error ends in its report.
+void RunDispatcher(Dispatcher& d, const std::string& commandLine);
+
+// ---- settings ----
+// Reads the settings from `data` (the settings file's bytes) into `config`.
+void ParseConfig(std::string_view data, PagerConfig& config);
+void LoadConfig(Dispatcher& d);
+void SaveConfig(const std::array<std::string, 7>& texts);
+
+// ---- screens ----
+void MainMenu(Dispatcher& d, bool& autoStart);
+void ShowConfig(Dispatcher& d);
+void EditConfig(Dispatcher& d);
+
+// ---- working mode ----
+void WaitForCalls(Dispatcher& d);
+void CallPager(Dispatcher& d);
+void LogCall(Dispatcher& d);
+
+}  // namespace zintor

@@ -1,0 +1,76 @@
+#include <string>
+
+#include "dispatcher/Dispatcher.h"
+#include "platform/FatalError.h"
+#include "toolkit/FatalReport.h"
+
+namespace zintor {
+
+std::string JoinArguments(int argc, char** argv) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) line += ' ';
+    line += argv[i];
+  }
+  return line;
+}
+
+void ParseCommandLine(Dispatcher& d, const std::string& commandLine) {
+  d.RingsNeeded = 2;
+  d.AutoWait = false;
+  std::string line = commandLine.substr(std::min(commandLine.find_first_not_of(' '), commandLine.size()));
+  for (char& c : line) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  if (line.empty()) return;
+  if (line.find("/W") != std::string::npos) d.AutoWait = true;
+  const auto r = line.find("/R");
+  if (r != std::string::npos && r + 2 < line.size()) {
+    const char c = line[r + 2];
+    if (c >= '1' && c <= '9') d.RingsNeeded = static_cast<std::int16_t>(c - '0');
+  }
+}
+
+void DrawTitleScreen(Dispatcher& d) {
+  Console& con = d.con;
+  Cls(con);
+  SetColor(con, 8, 7);
+  const std::string shade(80, '\xB0');
+  for (int i = 0; i < 22; ++i) Print(con, shade);
+  SetColor(con, 14, 1);
+  const std::string blanks(80, ' ');
+  Print(con, blanks);
+  Print(con, blanks);
+  Locate(con, 23, 1);
+  Print(con, std::string(18, ' ') + "Zintor Ver 1.1", true);
+}
+
+namespace {
+
+// The report's text: the message, where it happened, and the file or device involved.
+std::string ReportText(const FatalError& e) {
+  std::string text = e.message;
+  if (!e.routine.empty()) text += " in " + e.routine;
+  if (!e.object.empty()) text += " (" + e.object + ")";
+  return text;
+}
+
+}  // namespace
+
+void RunDispatcher(Dispatcher& d, const std::string& commandLine) {
+  try {
+    ParseCommandLine(d, commandLine);
+    d.StatusText = std::string(8, ' ') + "IDLE" + std::string(29, ' ');
+    DrawTitleScreen(d);
+    LoadConfig(d);
+    bool autoStart = d.AutoWait;
+    MainMenu(d, autoStart);
+    d.serial.Close();
+  } catch (const FatalError& e) {
+    d.serial.Close();
+    ShowFatalReport(d.con, ReportText(e));
+  }
+  Flush(d.con);
+}
+
+}  // namespace zintor

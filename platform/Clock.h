@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+
+namespace zintor {
+
+// Local date and time of day, as the call log writes it.
+struct DateTime {
+  int year = 1980, month = 1, day = 1;
+  int hour = 0, minute = 0, second = 0, hundredths = 0;
+};
+
+// Time: the local time of day for the programs, a monotonic clock for waits.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Local time of day in seconds since midnight, with hundredths.
+  virtual double SecondsSinceMidnight() = 0;
+  // Local date and time now.
+  virtual DateTime Now() = 0;
+  // Monotonic time in microseconds; unaffected by midnight or clock changes.
+  virtual std::int64_t MonotonicMicros() = 0;
+  // Sleeps until the monotonic clock reaches `micros`.
+  virtual void SleepUntil(std::int64_t micros) = 0;
+};
+
+}  // namespace zintor

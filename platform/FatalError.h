@@ -1,0 +1,55 @@
+#pragma once
+#include <stdexcept>
+#include <string>
+
+namespace zintor {
+
+// A failure the programs do not recover from: it ends the program with the fatal error report.
+// `message` is the dispatcher's wording ("File not found"), `code` the installer's error number
+// (53), `routine` where it happened and `object` the file or device involved, if any.
+struct FatalError : std::runtime_error {
+  FatalError(std::string message_, int code_, std::string object_ = {}, std::string routine_ = {})
+      : std::runtime_error(message_),
+        message(std::move(message_)),
+        code(code_),
+        object(std::move(object_)),
+        routine(std::move(routine_)) {}
+
+  std::string message;
+  int code;
+  std::string object;
+  std::string routine;
+};
+
+// Error numbers of the installer's report, with the dispatcher's message for each.
+namespace err {
+inline constexpr int kBadFileNameOrNumber = 52;  // "Bad file name or number"
+inline constexpr int kFileNotFound = 53;         // "File not found"
+inline constexpr int kInputPastEnd = 62;         // "Input past end of file"
+inline constexpr int kDeviceIoError = 57;        // "Device I/O error"
+inline constexpr int kDeviceTimeout = 24;        // "Device timeout"
+inline constexpr int kDeviceUnavailable = 68;    // "Device unavailable"
+inline constexpr int kCommBufferOverflow = 69;   // "Communication-buffer overflow"
+inline constexpr int kOverflow = 6;              // "Overflow"
+inline constexpr int kDiskFull = 61;             // "Disk full"
+inline constexpr int kBadFileName = 64;          // "Bad file name"
+inline constexpr int kPermissionDenied = 70;     // "Permission denied"
+inline constexpr int kPathFileAccess = 75;       // "Path/File access error"
+inline constexpr int kPathNotFound = 76;         // "Path not found"
+}  // namespace err
+
+// Builds the error for a known number, with its standard message.
+FatalError MakeError(int code, std::string object = {}, std::string routine = {});
+
+// Runs `body`; a FatalError escaping it without a routine gets `routine` as its place.
+template <class F>
+decltype(auto) InRoutine(const char* routine, F&& body) {
+  try {
+    return body();
+  } catch (FatalError& e) {
+    if (e.routine.empty()) e.routine = routine;
+    throw;
+  }
+}
+
+}  // namespace zintor

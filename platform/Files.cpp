@@ -1,0 +1,201 @@
+#include "platform/Files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/FatalError.h"
+
+namespace zintor {
+namespace {
+
+// The folder part of `name` ("" for a bare name) and its last part.
+std::pair<std::string, std::string> SplitName(const std::string& name) {
+  const auto slash = name.rfind('/');
+  if (slash == std::string::npos) return {"", name};
+  return {name.substr(0, slash + 1), name.substr(slash + 1)};
+}
+
+bool FolderExists(const std::string& name) {
+  const std::string folder = SplitName(name).first;
+  if (folder.empty()) return true;
+  struct stat st{};
+  return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The error for a failed system call on `name`.
+FatalError ErrorFor(int error, const std::string& name) {
+  switch (error) {
+    case ENOENT:
+      return MakeError(FolderExists(name) ? err::kFileNotFound : err::kPathNotFound, name);
+    case ENOTDIR: return MakeError(err::kPathNotFound, name);
+    case ENOSPC:
+    case EDQUOT: return MakeError(err::kDiskFull, name);
+    case EACCES:
+    case EPERM: return MakeError(err::kPermissionDenied, name);
+    case ENAMETOOLONG:
+    case EINVAL:
+    case EILSEQ: return MakeError(err::kBadFileName, name);
+    case EIO: return MakeError(err::kDeviceIoError, name);
+    default: return MakeError(err::kPathFileAccess, name);
+  }
+}
+
+void CheckName(const std::string& name) {
+  if (name.empty()) throw MakeError(err::kBadFileNameOrNumber, name);
+  if (name.find('\0') != std::string::npos) throw MakeError(err::kBadFileName, name);
+}
+
+// Writes all of `data`; false with errno set on failure.
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+class PosixOutFile : public OutFile {
+ public:
+  PosixOutFile(int fd, std::string name, off_t keepOnFailure)
+      : fd_(fd), name_(std::move(name)), keepOnFailure_(keepOnFailure) {}
+  ~PosixOutFile() override { ::close(fd_); }
+
+  void Write(std::string_view data) override {
+    if (!WriteAll(fd_, data)) Fail(errno);
+  }
+  void Sync() override {
+    if (::fsync(fd_) != 0 && errno != EINVAL) Fail(errno);
+  }
+
+ private:
+  // A failed append is taken back, so no half-written text stays at the end of the file.
+  [[noreturn]] void Fail(int error) {
+    if (keepOnFailure_ >= 0 && ::ftruncate(fd_, keepOnFailure_) == 0) ::fsync(fd_);
+    throw ErrorFor(error, name_);
+  }
+
+  int fd_;
+  std::string name_;
+  off_t keepOnFailure_;  // the length to cut the file back to on failure, or -1
+};
+
+mode_t CreationMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+std::string ResolveName(const std::string& name) {
+  auto [folder, base] = SplitName(name);
+  if (base.empty()) return name;
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return name;
+  std::string found;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (std::strcmp(entry->d_name, base.c_str()) == 0) {
+      found = base;
+      break;
+    }
+    if (found.empty() && ::strcasecmp(entry->d_name, base.c_str()) == 0) found = entry->d_name;
+  }
+  ::closedir(dir);
+  return found.empty() ? name : folder + found;
+}
+
+std::string ReadWholeFile(const std::string& name) {
+  CheckName(name);
+  const std::string path = ResolveName(name);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw ErrorFor(errno, name);
+  std::string data;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      ::close(fd);
+      throw ErrorFor(error, name);
+    }
+    if (n == 0) break;
+    data.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return data;
+}
+
+void ReplaceFile(const std::string& name, std::string_view data) {
+  CheckName(name);
+  const std::string path = ResolveName(name);
+  struct stat old{};
+  const bool exists = ::stat(path.c_str(), &old) == 0;
+  // A read-only settings file stays as it is, as if it were written in place.
+  if (exists && ::access(path.c_str(), W_OK) != 0) throw ErrorFor(errno, name);
+  auto [folder, base] = SplitName(path);
+  std::string temp = folder + "." + base + ".XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) throw ErrorFor(errno, name);
+  const bool ok = ::fchmod(fd, exists ? (old.st_mode & 07777) : CreationMode()) == 0 &&
+                  WriteAll(fd, data) && ::fsync(fd) == 0;
+  const int error = errno;
+  ::close(fd);
+  if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
+    const int failure = ok ? errno : error;
+    ::unlink(temp.c_str());
+    throw ErrorFor(failure, name);
+  }
+  const int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+}
+
+std::unique_ptr<OutFile> CreateFile(const std::string& name) {
+  CheckName(name);
+  const int fd = ::open(ResolveName(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) throw ErrorFor(errno, name);
+  return std::make_unique<PosixOutFile>(fd, name, -1);
+}
+
+std::unique_ptr<OutFile> OpenForAppend(const std::string& name) {
+  CheckName(name);
+  const int fd = ::open(ResolveName(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) throw ErrorFor(errno, name);
+  auto fail = [&](int error) {
+    ::close(fd);
+    throw ErrorFor(error, name);
+  };
+  struct stat st{};
+  if (::fstat(fd, &st) != 0) fail(errno);
+  if (S_ISDIR(st.st_mode)) fail(EISDIR);
+  off_t position = st.st_size;
+  const off_t tail = std::min<off_t>(st.st_size, 128);
+  if (tail > 0) {
+    char buffer[128];
+    const ssize_t n = ::pread(fd, buffer, static_cast<std::size_t>(tail), st.st_size - tail);
+    if (n < 0) fail(errno);
+    const void* mark = std::memchr(buffer, 26, static_cast<std::size_t>(n));
+    if (mark) position = st.st_size - tail + (static_cast<const char*>(mark) - buffer);
+  }
+  if (::lseek(fd, position, SEEK_SET) < 0) fail(errno);
+  return std::make_unique<PosixOutFile>(fd, name, position == st.st_size ? st.st_size : -1);
+}
+
+}  // namespace zintor

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace zintor {
+
+class SerialLine;
+
+// Blocks a polling loop that found nothing to do, instead of spinning.
+class Waiter {
+ public:
+  virtual ~Waiter() = default;
+  // Returns when a key may be waiting, when bytes may be waiting on `serial` (if it is given and
+  // open), or after `seconds` (negative: no limit). May return early; callers poll again.
+  virtual void WaitForInput(SerialLine* serial, double seconds) = 0;
+};
+
+}  // namespace zintor

@@ -1,0 +1,152 @@
+#include "tests/fakes/FakeWorld.h"
+
+#include <cmath>
+#include <ctime>
+
+namespace zintor::fake {
+namespace {
+std::int64_t ToMicros(double seconds) { return std::llround(seconds * 1e6); }
+}  // namespace
+
+// ---- Serial ----
+
+void Serial::Deliver(double delay, std::string bytes) {
+  DeliverAt(world_.Seconds() + delay, std::move(bytes));
+}
+
+void Serial::DeliverAt(double at, std::string bytes) { pending_[ToMicros(at)] += bytes; }
+
+void Serial::Open(const std::string& p, const std::string& o) {
+  port = p;
+  options = o;
+  ++opens;
+  if (openError) throw *openError;
+  open_ = true;
+}
+
+std::size_t Serial::BytesWaiting() {
+  if (takeError && world_.Seconds() >= failAt) throw *takeError;
+  std::size_t n = 0;
+  for (auto it = pending_.begin(); it != pending_.end() && it->first <= world_.Micros(); ++it)
+    n += it->second.size();
+  return n;
+}
+
+std::string Serial::TakeBytes() {
+  if (takeError && world_.Seconds() >= failAt) throw *takeError;
+  std::string out;
+  while (!pending_.empty() && pending_.begin()->first <= world_.Micros()) {
+    out += pending_.begin()->second;
+    pending_.erase(pending_.begin());
+  }
+  return out;
+}
+
+void Serial::SendLine(std::string_view text) {
+  sent.push_back({world_.Seconds(), std::string(text)});
+  if (onSend) onSend(*this, std::string(text));
+}
+
+void Serial::Close() {
+  if (open_) ++closes;
+  open_ = false;
+}
+
+std::optional<std::int64_t> Serial::NextArrival() const {
+  if (pending_.empty()) return std::nullopt;
+  return pending_.begin()->first;
+}
+
+// ---- World ----
+
+World::World() { shifts_[0] = 0; }
+
+void World::KeyAt(double at, KeyCode k) { keys_.push_back({ToMicros(at), k}); }
+
+void World::Keys(std::initializer_list<KeyCode> ks) {
+  for (KeyCode k : ks) keys_.push_back({now_, k});
+}
+
+void World::Type(const std::string& text) {
+  for (char c : text) keys_.push_back({now_, static_cast<KeyCode>(static_cast<std::uint8_t>(c))});
+}
+
+void World::ShiftAt(double at, std::uint8_t flags) { shifts_[ToMicros(at)] = flags; }
+
+void World::Present(const ScreenImage& image) {
+  shown = image;
+  ++presents;
+}
+
+void World::Echo(std::string_view cp437, bool lineEnd) {
+  echo += cp437;
+  if (lineEnd) echo += '\n';
+}
+
+std::optional<KeyCode> World::TakeKey() {
+  if (keys_.empty() || keys_.front().at > now_) return std::nullopt;
+  KeyCode k = keys_.front().key;
+  keys_.pop_front();
+  idleSpins_ = 0;
+  return k;
+}
+
+void World::DiscardKeys() {
+  while (!keys_.empty() && keys_.front().at <= now_) keys_.pop_front();
+}
+
+std::uint8_t World::ShiftFlags() {
+  auto it = shifts_.upper_bound(now_);
+  --it;
+  return it->second;
+}
+
+double World::SecondsSinceMidnight() {
+  const DateTime t = Now();
+  return (t.hour * 60 + t.minute) * 60 + t.second + t.hundredths / 100.0;
+}
+
+DateTime World::Now() {
+  std::tm tm{};
+  tm.tm_year = start.year - 1900;
+  tm.tm_mon = start.month - 1;
+  tm.tm_mday = start.day;
+  tm.tm_hour = start.hour;
+  tm.tm_min = start.minute;
+  tm.tm_sec = start.second;
+  const std::int64_t hundredths = start.hundredths + now_ / 10000;
+  tm.tm_sec += static_cast<int>(hundredths / 100);
+  const std::time_t t = timegm(&tm);
+  std::tm out{};
+  gmtime_r(&t, &out);
+  return DateTime{out.tm_year + 1900, out.tm_mon + 1, out.tm_mday, out.tm_hour,
+                  out.tm_min,         out.tm_sec,     static_cast<int>(hundredths % 100)};
+}
+
+void World::SleepUntil(std::int64_t micros) {
+  if (micros > now_) now_ = micros;
+}
+
+void World::WaitForInput(SerialLine* line, double seconds) {
+  std::optional<std::int64_t> next;
+  auto consider = [&](std::int64_t t) {
+    if (!next || t < *next) next = t;
+  };
+  if (!keys_.empty()) consider(keys_.front().at);
+  auto shift = shifts_.upper_bound(now_);
+  if (shift != shifts_.end()) consider(shift->first);
+  if (line && line->IsOpen()) {
+    if (auto arrival = serial.NextArrival()) consider(*arrival);
+  }
+  if (seconds >= 0) consider(now_ + ToMicros(seconds));
+  if (!next) throw ScriptEnded();
+  if (*next <= now_) {
+    // Input is already there; a caller that keeps waiting without taking it is stuck.
+    if (++idleSpins_ > 100000) throw ScriptEnded();
+    return;
+  }
+  idleSpins_ = 0;
+  now_ = *next;
+}
+
+}  // namespace zintor::fake

@@ -1,0 +1,130 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/FatalError.h"
+#include "platform/SerialLine.h"
+#include "platform/Terminal.h"
+#include "platform/Waiter.h"
+
+namespace zintor::fake {
+
+// Thrown when a program waits for input that the script will never bring: the test's end.
+struct ScriptEnded : std::runtime_error {
+  ScriptEnded() : std::runtime_error("the script has no more input") {}
+};
+
+class World;
+
+// A serial line that delivers scripted chunks at virtual times and records every line sent.
+class Serial : public SerialLine {
+ public:
+  explicit Serial(World& world) : world_(world) {}
+
+  struct Sent {
+    double at;  // virtual seconds
+    std::string line;
+  };
+
+  // Bytes that arrive `delay` seconds from now (virtual time).
+  void Deliver(double delay, std::string bytes);
+  // Bytes that arrive at virtual second `at`.
+  void DeliverAt(double at, std::string bytes);
+  // Called for every line sent, to script the modem's answers.
+  std::function<void(Serial&, const std::string& line)> onSend;
+  // Open fails with this error, if set.
+  std::optional<FatalError> openError;
+  // Taking bytes fails with this error once the virtual clock reaches `failAt`.
+  std::optional<FatalError> takeError;
+  double failAt = 0;
+
+  void Open(const std::string& port, const std::string& options) override;
+  bool IsOpen() const override { return open_; }
+  std::size_t BytesWaiting() override;
+  std::string TakeBytes() override;
+  void SendLine(std::string_view text) override;
+  void Close() override;
+
+  // The first time at which undelivered bytes become due, if any.
+  std::optional<std::int64_t> NextArrival() const;
+
+  std::vector<Sent> sent;
+  std::string port, options;
+  int opens = 0, closes = 0;
+
+ private:
+  World& world_;
+  bool open_ = false;
+  std::map<std::int64_t, std::string> pending_;  // arrival time -> bytes (joined)
+};
+
+// The memory console, scripted keyboard, virtual clock and waiter of a unit test.
+class World : public Terminal, public Clock, public Waiter {
+ public:
+  World();
+
+  // --- script ---
+  // A key that arrives at virtual second `at` (keys arrive in the order scripted).
+  void KeyAt(double at, KeyCode k);
+  // Keys that are already typed, in order.
+  void Keys(std::initializer_list<KeyCode> ks);
+  // Ordinary keys for each character of `text`, already typed.
+  void Type(const std::string& text);
+  // Keyboard shift flags from virtual second `at` on.
+  void ShiftAt(double at, std::uint8_t flags);
+
+  bool monochrome = false;
+  bool interactive = true;
+  DateTime start{2026, 3, 5, 10, 0, 0, 0};  // the local time at virtual second 0
+
+  // --- what the program did ---
+  ScreenImage shown;  // the image last presented
+  int presents = 0;
+  int bells = 0;
+  std::string echo;   // the text stream, lines ended by '\n'
+  Serial serial{*this};
+
+  double Seconds() const { return static_cast<double>(now_) / 1e6; }
+  std::int64_t Micros() const { return now_; }
+  // Moves the virtual clock on.
+  void Advance(double seconds) { now_ += static_cast<std::int64_t>(seconds * 1e6); }
+
+  // Terminal
+  void Present(const ScreenImage& image) override;
+  void Echo(std::string_view cp437, bool lineEnd) override;
+  void Bell() override { ++bells; }
+  std::optional<KeyCode> TakeKey() override;
+  void DiscardKeys() override;
+  std::uint8_t ShiftFlags() override;
+  std::uint8_t EquipmentByte() override { return monochrome ? 0x30 : 0x20; }
+  std::uint8_t CrtPortByte() override { return monochrome ? 0xB4 : 0xD4; }
+  bool Interactive() override { return interactive; }
+
+  // Clock
+  double SecondsSinceMidnight() override;
+  DateTime Now() override;
+  std::int64_t MonotonicMicros() override { return now_; }
+  void SleepUntil(std::int64_t micros) override;
+
+  // Waiter: jumps the virtual clock to the next scripted event.
+  void WaitForInput(SerialLine* serial, double seconds) override;
+
+ private:
+  struct TimedKey {
+    std::int64_t at;
+    KeyCode key;
+  };
+  std::int64_t now_ = 0;
+  std::deque<TimedKey> keys_;
+  std::map<std::int64_t, std::uint8_t> shifts_;
+  int idleSpins_ = 0;
+};
+
+}  // namespace zintor::fake

@@ -1,0 +1,23 @@
+#include "toolkit/FatalReport.h"
+
+#include "toolkit/Pause.h"
+#include "toolkit/ReadKey.h"
+
+namespace zintor {
+
+void ShowFatalReport(Console& con, const std::string& text) {
+  if (CursorColumn(con) > 1 || con.pendingWrap) Print(con, "", true);
+  Print(con, text, true);
+  if (!con.term.Interactive()) {
+    Flush(con);
+    return;
+  }
+  Print(con, "Hit any key to return to system");
+  Pause(con, 0.5);
+  con.term.DiscardKeys();
+  WaitKey(con);
+  Print(con, "", true);
+  Flush(con);
+}
+
+}  // namespace zintor

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what building and testing Zintor needs, where it is missing (Debian packages).
+set -euo pipefail
+need=()
+have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+for pkg in g++ cmake ninja-build pkg-config libgtest-dev libvterm-dev libbenchmark-dev clang \
+           libclang-rt-14-dev clang-format; do
+  have "$pkg" || need+=("$pkg")
+done
+if ((${#need[@]})); then
+  echo "Installing: ${need[*]}"
+  sudo=""
+  [ "$(id -u)" = 0 ] || sudo=sudo
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${need[@]}" >/dev/null
+fi
