@@ -102,9 +102,7 @@ void PosixSerialLine::Impl::Open(const std::string& port, const std::string& opt
       case EPERM:
       case EROFS:
         throw Fail(err::kPermissionDenied);
-      case EIO:
-        throw Fail(err::kDeviceIoError);
-      default:
+      default:  // EIO too: a port name without its hardware
         throw Fail(err::kDeviceUnavailable);
     }
   }
