@@ -110,6 +110,16 @@ int LetterKey(std::uint8_t final) {
   }
 }
 
+// The key of ESC O x: cursor and function keys, and the keypad in its application mode.
+KeyCode Ss3Key(std::uint8_t b) {
+  if (b == 'R') return kExtended[kF3].plain;
+  if (b == 'M') return key::kEnter;
+  if (b == 'X') return '=';
+  if (b >= 'j' && b <= 'y') return static_cast<KeyCode>(b - 0x40);  // * + , - . / 0-9
+  const int ext = LetterKey(b);
+  return ext == kNoExt ? 0 : kExtended[ext].plain;
+}
+
 // The key of ESC [ n ~.
 int TildeKey(int n) {
   switch (n) {
@@ -334,8 +344,7 @@ void KeyDecoder::Step(std::uint8_t b, std::int64_t now) {
       if (b == kEscByte) {
         StartEsc(now);
       } else if (b >= 0x20 && b <= 0x7E) {
-        const int ext = b == 'R' ? kF3 : LetterKey(b);
-        Finish(ext == kNoExt ? 0 : kExtended[ext].plain);
+        Finish(Ss3Key(b));
       } else {
         Abort(b, now);
       }
@@ -539,12 +548,15 @@ void KeyDecoder::KittyKey(const Fields& f) {
   if (code >= kKittyPrivateUse && code < 0xF900) return Finish(0);  // F13 and beyond, media keys
 
   const auto c = static_cast<char32_t>(code);
+  // With Alt and Ctrl the key's place on a US keyboard counts, where the terminal tells it.
+  const auto base = static_cast<char32_t>(f.Get(0, 2, code));
   if (mods & kModAlt) {
-    if (KeyCode alt = AltKey(c)) return Finish(alt);
+    if (KeyCode alt = AltKey(base)) return Finish(alt);
   }
   if (mods & kModCtrl) {
-    if (IsLetter(c)) return Finish(static_cast<KeyCode>(c & 0x1F));
-    if (c == '[' || c == '\\' || c == ']') return Finish(static_cast<KeyCode>(c - '[' + 27));
+    if (IsLetter(base)) return Finish(static_cast<KeyCode>(base & 0x1F));
+    if (base == '[' || base == '\\' || base == ']')
+      return Finish(static_cast<KeyCode>(base - '[' + 27));
   }
   if (f.v[2][0] >= 0) {  // the text the key typed
     for (int i = 0; i < Fields::kSubs && f.v[2][i] >= 0; ++i)

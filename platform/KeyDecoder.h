@@ -22,7 +22,8 @@ class KeyDecoder {
 
   // Bytes as they arrive from the terminal, at monotonic time `nowMicros`.
   void Feed(std::string_view bytes, std::int64_t nowMicros);
-  // Time passes: a lone ESC older than the timeout becomes Esc.
+  // Time passes: a lone ESC older than the timeout becomes Esc (and ESC with only the opening
+  // of a sequence after it becomes Alt with that key).
   void Tick(std::int64_t nowMicros);
   // The next decoded key, if one is ready.
   bool Next(KeyCode& key);

@@ -120,6 +120,8 @@ TEST(KeyDecoder, ExtendedKeysAreTheirNegatedScanCodes) {
       {{{"\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~"}}, {-64, -65, -66, -67, -68}},
       {{{"\x1b[23~\x1b[24~"}}, {-133, -134}},
       {{{"\x1b[Z"}}, {key::kShiftTab}},
+      // the keypad in its application mode
+      {{{"\x1bOM\x1bOp\x1bOy\x1bOj\x1bOo\x1bOX"}}, {13, '0', '9', '*', '/', '='}},
   });
 }
 
@@ -289,7 +291,10 @@ TEST(KeyDecoder, KittyKeyEvents) {
   Check({
       {{{"\x1b[97u\x1b[97;2u\x1b[97;65u\x1b[97;66u\x1b[97;129u"}}, {'a', 'A', 'A', 'a', 'a'}},
       {{{"\x1b[49:33;2u\x1b[97;2;65u\x1b[233u\x1b[101;1;233u"}}, {'!', 'A', 130, 130}},
-      {{{"\x1b[128512u\x1b[8364u"}}, {}},  // no CP437 code
+      {{{"\x1b[97;;97u\x1b[49;;49:50u"}}, {'a', '1', '2'}},  // text without modifiers
+      {{{"\x1b[128512u\x1b[8364u"}}, {}},                    // no CP437 code
+      // another layout: Alt and Ctrl go by the key's US place
+      {{{"\x1b[1081::113;3u\x1b[1089::99;5u\x1b[1081::113;1;1081u"}}, {-16, 3}},
       {{{"\x1b[13u\x1b[27u\x1b[9u\x1b[9;2u\x1b[127u"}}, {13, 27, 9, -15, 8}},
       {{{"\x1b[97;5u\x1b[122;6u\x1b[91;5u\x1b[49;5u"}},
        {1, 26, 27, '1'},
