@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/FatalError.h"
+#include "platform/WriteAll.h"
 
 namespace zintor {
 namespace {
@@ -24,7 +25,7 @@ std::pair<std::string, std::string> SplitName(const std::string& name) {
 bool FolderExists(const std::string& name) {
   const std::string folder = SplitName(name).first;
   if (folder.empty()) return true;
-  struct stat st{};
+  struct stat st {};
   return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -33,39 +34,28 @@ FatalError ErrorFor(int error, const std::string& name) {
   switch (error) {
     case ENOENT:
       return MakeError(FolderExists(name) ? err::kFileNotFound : err::kPathNotFound, name);
-    case ENOTDIR: return MakeError(err::kPathNotFound, name);
+    case ENOTDIR:
+      return MakeError(err::kPathNotFound, name);
     case ENOSPC:
-    case EDQUOT: return MakeError(err::kDiskFull, name);
+    case EDQUOT:
+      return MakeError(err::kDiskFull, name);
     case EACCES:
-    case EPERM: return MakeError(err::kPermissionDenied, name);
+    case EPERM:
+      return MakeError(err::kPermissionDenied, name);
     case ENAMETOOLONG:
     case EINVAL:
-    case EILSEQ: return MakeError(err::kBadFileName, name);
-    case EIO: return MakeError(err::kDeviceIoError, name);
-    default: return MakeError(err::kPathFileAccess, name);
+    case EILSEQ:
+      return MakeError(err::kBadFileName, name);
+    case EIO:
+      return MakeError(err::kDeviceIoError, name);
+    default:
+      return MakeError(err::kPathFileAccess, name);
   }
 }
 
 void CheckName(const std::string& name) {
   if (name.empty()) throw MakeError(err::kBadFileNameOrNumber, name);
   if (name.find('\0') != std::string::npos) throw MakeError(err::kBadFileName, name);
-}
-
-// Writes all of `data`; false with errno set on failure.
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) {
-      errno = ENOSPC;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
 }
 
 class PosixOutFile : public OutFile {
@@ -143,7 +133,7 @@ std::string ReadWholeFile(const std::string& name) {
 void ReplaceFile(const std::string& name, std::string_view data) {
   CheckName(name);
   const std::string path = ResolveName(name);
-  struct stat old{};
+  struct stat old {};
   const bool exists = ::stat(path.c_str(), &old) == 0;
   // A read-only settings file stays as it is, as if it were written in place.
   if (exists && ::access(path.c_str(), W_OK) != 0) throw ErrorFor(errno, name);
@@ -160,7 +150,8 @@ void ReplaceFile(const std::string& name, std::string_view data) {
     ::unlink(temp.c_str());
     throw ErrorFor(failure, name);
   }
-  const int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dirFd =
+      ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
     ::fsync(dirFd);
     ::close(dirFd);
@@ -182,7 +173,7 @@ std::unique_ptr<OutFile> OpenForAppend(const std::string& name) {
     ::close(fd);
     throw ErrorFor(error, name);
   };
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0) fail(errno);
   if (S_ISDIR(st.st_mode)) fail(EISDIR);
   off_t position = st.st_size;

@@ -22,6 +22,7 @@
 #include "platform/SerialLine.h"
 #include "platform/TerminalGuard.h"
 #include "platform/TerminalWriter.h"
+#include "platform/WriteAll.h"
 
 namespace zintor {
 namespace {
@@ -98,6 +99,7 @@ struct PosixTerminal::Impl {
   void UpdateSize();
   void UpdateRestoreBytes();
   bool CheckRepaint();
+  void RedrawIfResized();
   void Pump();
   [[noreturn]] void KeyboardGone();
 
@@ -119,7 +121,7 @@ struct PosixTerminal::Impl {
 
 void PosixTerminal::Impl::Send(std::string_view bytes) {
   if (!outTty || outputDead || bytes.empty()) return;
-  if (WriteAll(out, bytes.data(), bytes.size())) return;
+  if (WriteAll(out, bytes)) return;
   if (errno == EIO || errno == EPIPE || errno == EBADF) outputDead = true;
   writer.RepaintAll();  // what reached the terminal is unknown
 }
@@ -145,6 +147,12 @@ bool PosixTerminal::Impl::CheckRepaint() {
   UpdateSize();
   writer.RepaintAll();
   return true;
+}
+
+void PosixTerminal::Impl::RedrawIfResized() {
+  if (!CheckRepaint() || !haveLast) return;
+  Send(writer.Frame(last));
+  UpdateRestoreBytes();
 }
 
 void PosixTerminal::Impl::Pump() {
@@ -196,7 +204,7 @@ void PosixTerminal::Echo(std::string_view cp437, bool lineEnd) {
   if (t.outTty) return;  // the screen shows it
   std::string text = Cp437ToUtf8(cp437);
   if (lineEnd) text += '\n';
-  WriteAll(t.out, text.data(), text.size());
+  WriteAll(t.out, text);
 }
 
 void PosixTerminal::Bell() {
@@ -268,14 +276,22 @@ void PosixTerminal::WaitForInput(SerialLine* serial, double seconds) {
     timeout = timeout < 0 ? kShiftPollMillis : std::min(timeout, kShiftPollMillis);
 
   if (poll(fds, count, timeout) <= 0) return;  // timed out or interrupted
-  if (t.CheckRepaint() && t.haveLast) {
-    const std::string bytes = t.writer.Frame(t.last);
-    t.Send(bytes);
-    t.UpdateRestoreBytes();
-  }
+  t.RedrawIfResized();
   // Take the keys in now, so that the same bytes do not end the next wait as well.
   t.Pump();
   t.keys.TakeFresh();
+}
+
+void PosixTerminal::WaitForSerial(SerialLine& serial, double seconds) {
+  Impl& t = *impl_;
+  pollfd fds[2];
+  nfds_t count = 0;
+  const int lineFd = serial.PollFd();
+  if (lineFd >= 0) fds[count++] = {lineFd, POLLIN, 0};
+  const int repaintFd = t.guard.RepaintFd();
+  if (repaintFd >= 0) fds[count++] = {repaintFd, POLLIN, 0};
+  // Keys are left where they are: only the line, or a resize to draw at once, ends this wait.
+  if (poll(fds, count, PollMillis(seconds)) > 0) t.RedrawIfResized();
 }
 
 void PosixTerminal::Suspend() {

@@ -28,6 +28,7 @@ class PosixTerminal : public Terminal, public Waiter {
   std::uint8_t CrtPortByte() override;
   bool Interactive() override;
   void WaitForInput(SerialLine* serial, double seconds) override;
+  void WaitForSerial(SerialLine& serial, double seconds) override;
 
   // Hands the terminal to a child program (cooked mode, cursor shown) and takes it back; the
   // next Present draws everything again. Present the screen before suspending.

@@ -1,7 +1,6 @@
 #include "platform/TerminalGuard.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -13,6 +12,8 @@
 #include <cstring>
 #include <iterator>
 #include <stdexcept>
+
+#include "platform/WriteAll.h"
 
 namespace zintor {
 namespace {
@@ -33,7 +34,7 @@ struct HandlerBytes {
   }
   void WriteTo(int fd) const {
     const int i = current.load();
-    if (fd >= 0 && size[i] > 0) WriteAll(fd, data[i], size[i]);
+    if (fd >= 0 && size[i] > 0) WriteAll(fd, std::string_view(data[i], size[i]));
   }
 };
 
@@ -174,24 +175,6 @@ void AtExit() {
 }
 
 }  // namespace
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, data, size);
-    if (n > 0) {
-      data += n;
-      size -= static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd p{fd, POLLOUT, 0};
-      if (poll(&p, 1, 1000) == 0) return false;  // a terminal that takes nothing for a second
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
 
 TerminalGuard::TerminalGuard(int in, int out) {
   if (in < 0 && out < 0) return;

@@ -40,8 +40,4 @@ class TerminalGuard {
   std::uint8_t erase_ = 127;
 };
 
-// Writes every byte, going on after partial writes and interruptions; safe in a signal handler.
-// False when the descriptor fails.
-bool WriteAll(int fd, const char* data, std::size_t size);
-
 }  // namespace zintor

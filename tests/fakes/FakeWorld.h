@@ -87,8 +87,10 @@ class World : public Terminal, public Clock, public Waiter {
   // --- what the program did ---
   ScreenImage shown;  // the image last presented
   int presents = 0;
+  bool keepFrames = false;  // keep every presented image in `frames`
+  std::vector<ScreenImage> frames;
   int bells = 0;
-  std::string echo;   // the text stream, lines ended by '\n'
+  std::string echo;  // the text stream, lines ended by '\n'
   Serial serial{*this};
 
   double Seconds() const { return static_cast<double>(now_) / 1e6; }
@@ -115,12 +117,15 @@ class World : public Terminal, public Clock, public Waiter {
 
   // Waiter: jumps the virtual clock to the next scripted event.
   void WaitForInput(SerialLine* serial, double seconds) override;
+  void WaitForSerial(SerialLine& serial, double seconds) override;
 
  private:
   struct TimedKey {
     std::int64_t at;
     KeyCode key;
   };
+  void WaitForNext(bool keys, SerialLine* serial, double seconds);
+
   std::int64_t now_ = 0;
   std::deque<TimedKey> keys_;
   std::map<std::int64_t, std::uint8_t> shifts_;
