@@ -95,6 +95,13 @@ struct PosixTerminal::Impl {
         guard(inTty ? in : -1, outTty ? out : -1),
         keys(in, guard.EraseChar()) {}
 
+  ~Impl() {
+    // An answer to the protocol query still on its way must not reach the shell after the end.
+    if (asked && !protocol) keys.Pump(clock.MonotonicMicros());
+  }
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+
   void Send(std::string_view bytes);
   void UpdateSize();
   void UpdateRestoreBytes();
@@ -108,6 +115,7 @@ struct PosixTerminal::Impl {
   bool inTty, outTty;
   bool mono;
   bool linuxConsole = false;
+  bool asked = false;     // the terminal was asked for its keyboard protocol flags
   bool protocol = false;  // the keyboard protocol flags are pushed
   bool outputDead = false;
   bool goneReported = false;
@@ -182,7 +190,10 @@ PosixTerminal::PosixTerminal(Clock& clock, int in, int out)
   }
   if (t.inTty) t.linuxConsole = IsLinuxConsole(in);
   // The answer, if the terminal gives one, comes in with the keys; nothing waits for it.
-  if (t.inTty && t.outTty && !t.linuxConsole) t.Send(kAskProtocol);
+  if (t.inTty && t.outTty && !t.linuxConsole) {
+    t.Send(kAskProtocol);
+    t.asked = true;
+  }
 }
 
 PosixTerminal::~PosixTerminal() = default;
