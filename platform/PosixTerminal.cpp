@@ -91,7 +91,8 @@ struct PosixTerminal::Impl {
         inTty(isatty(inFd) == 1),
         outTty(isatty(outFd) == 1),
         mono(MonochromeTerminal(std::getenv("NO_COLOR"), std::getenv("TERM"))),
-        writer({.monochrome = mono}),
+        linuxConsole(inTty && IsLinuxConsole(inFd)),
+        writer({.monochrome = mono, .linuxConsole = linuxConsole}),
         guard(inTty ? in : -1, outTty ? out : -1),
         keys(in, guard.EraseChar()) {}
 
@@ -114,7 +115,7 @@ struct PosixTerminal::Impl {
   int in, out;
   bool inTty, outTty;
   bool mono;
-  bool linuxConsole = false;
+  bool linuxConsole;
   bool asked = false;     // the terminal was asked for its keyboard protocol flags
   bool protocol = false;  // the keyboard protocol flags are pushed
   bool outputDead = false;
@@ -188,7 +189,6 @@ PosixTerminal::PosixTerminal(Clock& clock, int in, int out)
     t.UpdateSize();
     t.UpdateRestoreBytes();
   }
-  if (t.inTty) t.linuxConsole = IsLinuxConsole(in);
   // The answer, if the terminal gives one, comes in with the keys; nothing waits for it.
   if (t.inTty && t.outTty && !t.linuxConsole) {
     t.Send(kAskProtocol);
