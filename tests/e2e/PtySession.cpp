@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <map>
 #include <stdexcept>
 
 namespace zintor::e2e {
@@ -22,14 +23,18 @@ using Clock = std::chrono::steady_clock;
   throw std::runtime_error(what + ": " + std::strerror(errno));
 }
 
+// A small clean environment: a few of ours, the terminal's type, and the launch's own variables
+// (which win over ours).
 std::vector<std::string> ChildEnvironment(const Launch& launch) {
-  std::vector<std::string> env;
+  std::map<std::string, std::string> vars;
   for (const char* name : {"PATH", "HOME", "USER", "LANG", "LC_ALL", "TMPDIR"}) {
-    if (const char* value = getenv(name)) env.push_back(std::string(name) + "=" + value);
+    if (const char* value = getenv(name)) vars[name] = value;
   }
-  if (!launch.term.empty()) env.push_back("TERM=" + launch.term);
-  if (launch.noColor) env.push_back("NO_COLOR=1");
-  for (const auto& [name, value] : launch.env) env.push_back(name + "=" + value);
+  if (!launch.term.empty()) vars["TERM"] = launch.term;
+  if (launch.noColor) vars["NO_COLOR"] = "1";
+  for (const auto& [name, value] : launch.env) vars[name] = value;
+  std::vector<std::string> env;
+  for (const auto& [name, value] : vars) env.push_back(name + "=" + value);
   return env;
 }
 
