@@ -12,21 +12,27 @@ namespace {
 constexpr std::size_t kValueWidth = 17;
 constexpr char kCr = '\r', kLf = '\n', kEndOfData = '\x1A';
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // The value of the number at the start of `text` as a single-precision real would hold it:
 // sign, digits, fraction and exponent, or &H hexadecimal and &O octal; 0 when none is there.
 double NumberValue(std::string_view text) {
-  if (text.size() >= 2 && text[0] == '&' && (text[1] == 'H' || text[1] == 'h' ||
-                                             text[1] == 'O' || text[1] == 'o')) {
+  if (text.size() >= 2 && text[0] == '&' &&
+      (text[1] == 'H' || text[1] == 'h' || text[1] == 'O' || text[1] == 'o')) {
     const int base = (text[1] == 'H' || text[1] == 'h') ? 16 : 8;
     double value = 0;
     for (char c : text.substr(2)) {
       int digit;
-      if (IsDigit(c)) digit = c - '0';
-      else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-      else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-      else break;
+      if (IsDigit(c))
+        digit = c - '0';
+      else if (base == 16 && c >= 'A' && c <= 'F')
+        digit = c - 'A' + 10;
+      else if (base == 16 && c >= 'a' && c <= 'f')
+        digit = c - 'a' + 10;
+      else
+        break;
       if (digit >= base) break;
       value = value * base + digit;
     }

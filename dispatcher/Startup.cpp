@@ -18,7 +18,8 @@ std::string JoinArguments(int argc, char** argv) {
 void ParseCommandLine(Dispatcher& d, const std::string& commandLine) {
   d.RingsNeeded = 2;
   d.AutoWait = false;
-  std::string line = commandLine.substr(std::min(commandLine.find_first_not_of(' '), commandLine.size()));
+  std::string line =
+      commandLine.substr(std::min(commandLine.find_first_not_of(' '), commandLine.size()));
   for (char& c : line) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }

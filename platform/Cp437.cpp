@@ -26,8 +26,8 @@ static_assert(sizeof(kHigh) / sizeof(kHigh[0]) == 129);
 const std::unordered_map<char32_t, std::uint8_t>& ReverseTable() {
   static const auto table = [] {
     std::unordered_map<char32_t, std::uint8_t> t;
-    for (int code = 255 - 1; code >= 1; --code) t[Cp437ToUnicode(static_cast<std::uint8_t>(code))] =
-        static_cast<std::uint8_t>(code);
+    for (int code = 255 - 1; code >= 1; --code)
+      t[Cp437ToUnicode(static_cast<std::uint8_t>(code))] = static_cast<std::uint8_t>(code);
     // Characters a keyboard sends that look alike: both blanks map to the space.
     t[U'\u00A0'] = 32;
     t[U'\u03B2'] = 225;  // Greek beta, which the PC's 225 also stood for

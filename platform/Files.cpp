@@ -24,7 +24,7 @@ std::pair<std::string, std::string> SplitName(const std::string& name) {
 bool FolderExists(const std::string& name) {
   const std::string folder = SplitName(name).first;
   if (folder.empty()) return true;
-  struct stat st{};
+  struct stat st {};
   return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -33,16 +33,22 @@ FatalError ErrorFor(int error, const std::string& name) {
   switch (error) {
     case ENOENT:
       return MakeError(FolderExists(name) ? err::kFileNotFound : err::kPathNotFound, name);
-    case ENOTDIR: return MakeError(err::kPathNotFound, name);
+    case ENOTDIR:
+      return MakeError(err::kPathNotFound, name);
     case ENOSPC:
-    case EDQUOT: return MakeError(err::kDiskFull, name);
+    case EDQUOT:
+      return MakeError(err::kDiskFull, name);
     case EACCES:
-    case EPERM: return MakeError(err::kPermissionDenied, name);
+    case EPERM:
+      return MakeError(err::kPermissionDenied, name);
     case ENAMETOOLONG:
     case EINVAL:
-    case EILSEQ: return MakeError(err::kBadFileName, name);
-    case EIO: return MakeError(err::kDeviceIoError, name);
-    default: return MakeError(err::kPathFileAccess, name);
+    case EILSEQ:
+      return MakeError(err::kBadFileName, name);
+    case EIO:
+      return MakeError(err::kDeviceIoError, name);
+    default:
+      return MakeError(err::kPathFileAccess, name);
   }
 }
 
@@ -143,7 +149,7 @@ std::string ReadWholeFile(const std::string& name) {
 void ReplaceFile(const std::string& name, std::string_view data) {
   CheckName(name);
   const std::string path = ResolveName(name);
-  struct stat old{};
+  struct stat old {};
   const bool exists = ::stat(path.c_str(), &old) == 0;
   // A read-only settings file stays as it is, as if it were written in place.
   if (exists && ::access(path.c_str(), W_OK) != 0) throw ErrorFor(errno, name);
@@ -160,7 +166,8 @@ void ReplaceFile(const std::string& name, std::string_view data) {
     ::unlink(temp.c_str());
     throw ErrorFor(failure, name);
   }
-  const int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dirFd =
+      ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
     ::fsync(dirFd);
     ::close(dirFd);
@@ -182,7 +189,7 @@ std::unique_ptr<OutFile> OpenForAppend(const std::string& name) {
     ::close(fd);
     throw ErrorFor(error, name);
   };
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0) fail(errno);
   if (S_ISDIR(st.st_mode)) fail(EISDIR);
   off_t position = st.st_size;

@@ -12,11 +12,19 @@ PosixSerialLine::~PosixSerialLine() = default;
 void PosixSerialLine::Open(const std::string& port, const std::string&) {
   throw MakeError(err::kDeviceUnavailable, port);
 }
-bool PosixSerialLine::IsOpen() const { return false; }
-std::size_t PosixSerialLine::BytesWaiting() { return 0; }
-std::string PosixSerialLine::TakeBytes() { return {}; }
+bool PosixSerialLine::IsOpen() const {
+  return false;
+}
+std::size_t PosixSerialLine::BytesWaiting() {
+  return 0;
+}
+std::string PosixSerialLine::TakeBytes() {
+  return {};
+}
 void PosixSerialLine::SendLine(std::string_view) {}
 void PosixSerialLine::Close() {}
-int PosixSerialLine::PollFd() const { return -1; }
+int PosixSerialLine::PollFd() const {
+  return -1;
+}
 
 }  // namespace zintor

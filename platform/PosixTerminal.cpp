@@ -18,12 +18,22 @@ void PosixTerminal::Echo(std::string_view cp437, bool lineEnd) {
   (void)!write(1, out.data(), out.size());
 }
 void PosixTerminal::Bell() {}
-std::optional<KeyCode> PosixTerminal::TakeKey() { return std::nullopt; }
+std::optional<KeyCode> PosixTerminal::TakeKey() {
+  return std::nullopt;
+}
 void PosixTerminal::DiscardKeys() {}
-std::uint8_t PosixTerminal::ShiftFlags() { return 0; }
-std::uint8_t PosixTerminal::EquipmentByte() { return 0x20; }
-std::uint8_t PosixTerminal::CrtPortByte() { return 0xD4; }
-bool PosixTerminal::Interactive() { return false; }
+std::uint8_t PosixTerminal::ShiftFlags() {
+  return 0;
+}
+std::uint8_t PosixTerminal::EquipmentByte() {
+  return 0x20;
+}
+std::uint8_t PosixTerminal::CrtPortByte() {
+  return 0xD4;
+}
+bool PosixTerminal::Interactive() {
+  return false;
+}
 void PosixTerminal::WaitForInput(SerialLine*, double seconds) {
   if (seconds > 0) usleep(static_cast<useconds_t>(seconds * 1e6));
 }

@@ -32,7 +32,8 @@ class Terminal {
   virtual std::uint8_t EquipmentByte() = 0;
   // Byte 0040:0063: the low byte of the CRT controller port (B4h: monochrome adapter).
   virtual std::uint8_t CrtPortByte() = 0;
-  // True when standard input and output are a terminal (the fatal report waits for a key only then).
+  // True when standard input and output are a terminal (the fatal report waits for a key only
+  // then).
   virtual bool Interactive() = 0;
 };
 

@@ -91,7 +91,9 @@ void PrintNumber(Console& con, int number, bool lineEnd) {
   Print(con, WholeNumber(number), lineEnd);
 }
 
-int CursorColumn(const Console& con) { return con.screen.cursorCol; }
+int CursorColumn(const Console& con) {
+  return con.screen.cursorCol;
+}
 
 namespace {
 bool OnScreen(int row, int col) {
@@ -109,7 +111,9 @@ void PokeAttr(Console& con, int row, int col, std::uint8_t attr) {
   con.dirty = true;
 }
 
-void Beep(Console& con) { con.term.Bell(); }
+void Beep(Console& con) {
+  con.term.Bell();
+}
 
 void Flush(Console& con) {
   if (!con.dirty) return;

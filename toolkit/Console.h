@@ -20,8 +20,8 @@ struct Console {
   Waiter& waiter;
 
   ScreenImage screen;
-  int foreground = 7;  // 0-31; 16-31 blink
-  int background = 0;  // 0-7
+  int foreground = 7;        // 0-31; 16-31 blink
+  int background = 0;        // 0-7
   bool pendingWrap = false;  // a character went into column 80; the next one starts a new row
   bool dirty = true;         // the image changed since it was last presented
 

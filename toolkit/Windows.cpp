@@ -6,7 +6,9 @@
 
 namespace zintor {
 
-int HalfToEven(double value) { return static_cast<int>(std::nearbyint(value)); }
+int HalfToEven(double value) {
+  return static_cast<int>(std::nearbyint(value));
+}
 
 void DrawBox(Console& con, int top, int left, int bottom, int right) {
   const int w = right - left - 1;

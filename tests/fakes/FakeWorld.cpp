@@ -5,7 +5,9 @@
 
 namespace zintor::fake {
 namespace {
-std::int64_t ToMicros(double seconds) { return std::llround(seconds * 1e6); }
+std::int64_t ToMicros(double seconds) {
+  return std::llround(seconds * 1e6);
+}
 }  // namespace
 
 // ---- Serial ----
@@ -14,7 +16,9 @@ void Serial::Deliver(double delay, std::string bytes) {
   DeliverAt(world_.Seconds() + delay, std::move(bytes));
 }
 
-void Serial::DeliverAt(double at, std::string bytes) { pending_[ToMicros(at)] += bytes; }
+void Serial::DeliverAt(double at, std::string bytes) {
+  pending_[ToMicros(at)] += bytes;
+}
 
 void Serial::Open(const std::string& p, const std::string& o) {
   port = p;
@@ -59,9 +63,13 @@ std::optional<std::int64_t> Serial::NextArrival() const {
 
 // ---- World ----
 
-World::World() { shifts_[0] = 0; }
+World::World() {
+  shifts_[0] = 0;
+}
 
-void World::KeyAt(double at, KeyCode k) { keys_.push_back({ToMicros(at), k}); }
+void World::KeyAt(double at, KeyCode k) {
+  keys_.push_back({ToMicros(at), k});
+}
 
 void World::Keys(std::initializer_list<KeyCode> ks) {
   for (KeyCode k : ks) keys_.push_back({now_, k});
@@ -71,11 +79,14 @@ void World::Type(const std::string& text) {
   for (char c : text) keys_.push_back({now_, static_cast<KeyCode>(static_cast<std::uint8_t>(c))});
 }
 
-void World::ShiftAt(double at, std::uint8_t flags) { shifts_[ToMicros(at)] = flags; }
+void World::ShiftAt(double at, std::uint8_t flags) {
+  shifts_[ToMicros(at)] = flags;
+}
 
 void World::Present(const ScreenImage& image) {
   shown = image;
   ++presents;
+  if (keepFrames) frames.push_back(image);
 }
 
 void World::Echo(std::string_view cp437, bool lineEnd) {
@@ -119,8 +130,13 @@ DateTime World::Now() {
   const std::time_t t = timegm(&tm);
   std::tm out{};
   gmtime_r(&t, &out);
-  return DateTime{out.tm_year + 1900, out.tm_mon + 1, out.tm_mday, out.tm_hour,
-                  out.tm_min,         out.tm_sec,     static_cast<int>(hundredths % 100)};
+  return DateTime{out.tm_year + 1900,
+                  out.tm_mon + 1,
+                  out.tm_mday,
+                  out.tm_hour,
+                  out.tm_min,
+                  out.tm_sec,
+                  static_cast<int>(hundredths % 100)};
 }
 
 void World::SleepUntil(std::int64_t micros) {

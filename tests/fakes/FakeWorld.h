@@ -87,8 +87,10 @@ class World : public Terminal, public Clock, public Waiter {
   // --- what the program did ---
   ScreenImage shown;  // the image last presented
   int presents = 0;
+  bool keepFrames = false;  // keep every presented image in `frames`
+  std::vector<ScreenImage> frames;
   int bells = 0;
-  std::string echo;   // the text stream, lines ended by '\n'
+  std::string echo;  // the text stream, lines ended by '\n'
   Serial serial{*this};
 
   double Seconds() const { return static_cast<double>(now_) / 1e6; }
