@@ -1,8 +1,118 @@
+#include <cstdint>
+#include <string_view>
+
 #include "dispatcher/Dispatcher.h"
+#include "dispatcher/ModemText.h"
+#include "dispatcher/StatusLine.h"
+#include "platform/FatalError.h"
+#include "toolkit/Pause.h"
+#include "toolkit/ReadKey.h"
 
 namespace zintor {
+namespace {
 
-// Not built yet.
-void WaitForCalls(Dispatcher&) {}
+constexpr std::string_view kWaitingText = "Now Waiting For RINGS  ATL-Q to Exit";
+
+enum class InitAnswer { Accepted, Rejected, Abandoned };
+
+// Waits for the modem to answer the initialisation, looking at the port before the keyboard.
+// Esc is the only way out; nothing times out.
+InitAnswer AwaitInitAnswer(Dispatcher& d, ResponseBuffer& response) {
+  for (;;) {
+    bool received = false;
+    if (d.serial.BytesWaiting() > 0) {
+      received = true;
+      AppendResponse(response, d.serial.TakeBytes());
+      if (ResponseHas(response, "OK")) return InitAnswer::Accepted;
+      if (ResponseHas(response, "ERROR")) return InitAnswer::Rejected;
+      LimitResponse(response);
+    }
+    const KeyCode k = ReadKey(d.con);
+    if (k == key::kEsc) return InitAnswer::Abandoned;
+    if (!received && k == key::kNone) Idle(d.con, &d.serial);
+  }
+}
+
+// Counts rings until the user leaves, looking at the keyboard before the port. At most one ring
+// is counted in a pass, and only in a pass that received bytes.
+void CountRings(Dispatcher& d, ResponseBuffer& response) {
+  Console& con = d.con;
+  std::int16_t rings = 0;
+  for (;;) {
+    const KeyCode k = ReadKey(con);
+    if (k == key::kEsc || k == key::kAltQ) {
+      SetColor(con, 14, 1);
+      WriteStatusLine(con, d.StatusText);
+      d.serial.Close();
+      return;
+    }
+    if (k == key::kUp) {
+      CallPager(d);
+      SetColor(con, 14, 1);
+      WriteStatusLine(con, d.StatusText);
+      WriteStatusLine(con, kWaitingText);
+    }
+    bool received = false;
+    if (d.serial.BytesWaiting() > 0) {
+      received = true;
+      AppendResponse(response, d.serial.TakeBytes());
+      if (TakeRing(response)) {
+        ++rings;
+        ShowRingCount(con, rings);
+        if (rings >= d.RingsNeeded) {
+          CallPager(d);
+          rings = 0;
+          ShowRingCount(con, rings);
+          SetColor(con, 14, 1);
+          WriteStatusLine(con, kWaitingText);  // the call leaves only a shorter text there
+        }
+      }
+      LimitResponse(response);
+    }
+    if (!received && k == key::kNone) Idle(con, &d.serial);
+  }
+}
+
+}  // namespace
+
+void WaitForCalls(Dispatcher& d) {
+  InRoutine("WaitForCalls", [&] {
+    Console& con = d.con;
+    const PagerConfig& config = d.config;
+    // Nothing on the screen changes before the port is open (which may take up to 10 s).
+    d.serial.Open(config.Port, config.Port + ":" + config.Baud + ",N,8,1");
+    ShowRingCount(con, 0);
+    ResponseBuffer response;
+    SetColor(con, 14, 1);
+    ClearStatusLine(con);
+    Print(con, "Sending;" + config.Init);
+    d.serial.SendLine(config.Init);
+
+    switch (AwaitInitAnswer(d, response)) {
+      case InitAnswer::Abandoned:
+        d.serial.Close();
+        Pause(con, 2);
+        return;
+      case InitAnswer::Rejected:
+        // The port stays open: the main menu's closing ends it.
+        Beep(con);
+        ClearStatusLine(con);
+        Print(con, config.Init + " CASUED AN ERROR");
+        Pause(con, 4);
+        ClearStatusLine(con);
+        Print(con, d.StatusText);
+        return;
+      case InitAnswer::Accepted:
+        break;
+    }
+    // Whatever came with or after the "OK" is dropped.
+    ClearStatusLine(con);
+    ClearResponse(response);
+    Pause(con, 1);
+    ClearStatusLine(con);
+    Print(con, kWaitingText);
+    CountRings(d, response);
+  });
+}
 
 }  // namespace zintor

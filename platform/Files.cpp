@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/FatalError.h"
+#include "platform/WriteAll.h"
 
 namespace zintor {
 namespace {
@@ -55,23 +56,6 @@ FatalError ErrorFor(int error, const std::string& name) {
 void CheckName(const std::string& name) {
   if (name.empty()) throw MakeError(err::kBadFileNameOrNumber, name);
   if (name.find('\0') != std::string::npos) throw MakeError(err::kBadFileName, name);
-}
-
-// Writes all of `data`; false with errno set on failure.
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) {
-      errno = ENOSPC;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
 }
 
 class PosixOutFile : public OutFile {

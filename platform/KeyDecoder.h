@@ -1,8 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/KeyCode.h"
 
@@ -14,13 +14,16 @@ class KeyDecoder {
  public:
   // How long a lone ESC waits for a following byte before it counts as the Esc key.
   static constexpr std::int64_t kEscTimeoutMicros = 25000;
+  // Longest control sequence kept; the rest of a longer one is swallowed unread.
+  static constexpr std::size_t kMaxSequence = 64;
 
   // `erase` is the terminal's erase character (termios VERASE); it and 8 are Backspace.
   explicit KeyDecoder(std::uint8_t erase = 127) : erase_(erase) {}
 
   // Bytes as they arrive from the terminal, at monotonic time `nowMicros`.
   void Feed(std::string_view bytes, std::int64_t nowMicros);
-  // Time passes: a lone ESC older than the timeout becomes Esc.
+  // Time passes: a lone ESC older than the timeout becomes Esc (and ESC with only the opening
+  // of a sequence after it becomes Alt with that key).
   void Tick(std::int64_t nowMicros);
   // The next decoded key, if one is ready.
   bool Next(KeyCode& key);
@@ -28,18 +31,54 @@ class KeyDecoder {
   std::int64_t Deadline() const;
   // The shift flags (bits 8 Alt, 4 Ctrl) as modifier events of the kitty keyboard protocol set
   // them; 0 where the terminal sends none.
-  std::uint8_t ShiftFlags() const { return shift_; }
-  // Drops every decoded key and any partial sequence.
+  std::uint8_t ShiftFlags() const;
+  // Whether the terminal answered the kitty keyboard protocol's query (CSI ? flags u).
+  bool KittyAnswered() const { return kittyAnswered_; }
+  // Drops every decoded key, and whatever the sequence in progress would give (its remaining
+  // bytes are still swallowed, so they cannot turn into keys).
   void Clear();
 
  private:
-  void Decode(bool flushEsc);
+  struct Fields;  // the parameters of a control sequence
+  enum class State : std::uint8_t {
+    kGround,
+    kUtf8,        // inside a multi-byte character
+    kEsc,         // after ESC
+    kCsi,         // after ESC [
+    kCsiBracket,  // after ESC [ [ (console function keys)
+    kSs3,         // after ESC O
+    kString,      // inside an OSC, DCS or APC string
+    kStringEsc,   // ESC inside such a string: ST if a backslash follows
+  };
+
+  void Step(std::uint8_t b, std::int64_t now);
+  void Ground(std::uint8_t b, std::int64_t now);
+  void AfterEsc(std::uint8_t b, std::int64_t now);
+  void InCsi(std::uint8_t b, std::int64_t now);
+  void Utf8(std::uint8_t b, std::int64_t now);
+  void Abort(std::uint8_t b, std::int64_t now);
+  void StartEsc(std::int64_t now);
+  void DispatchCsi(std::uint8_t final);
+  void KittyKey(const Fields& f);
+  void Modifiers(unsigned mods, std::uint8_t modKey, bool release);
+  void Emit(KeyCode key);
+  void Finish(KeyCode key);  // the sequence in progress ends, giving `key` (0: none)
+  void Settle();             // a pending prefix has timed out
 
   std::uint8_t erase_;
-  std::string pending_;             // bytes not yet decoded
-  std::int64_t pendingSince_ = -1;  // when the first pending byte arrived
-  std::deque<KeyCode> keys_;
-  std::uint8_t shift_ = 0;
+  State state_ = State::kGround;
+  bool mute_ = false;  // Clear() came during the sequence in progress
+  bool kittyAnswered_ = false;
+  std::uint8_t introducer_ = 0;  // the byte after ESC that opened the sequence in progress
+  std::uint8_t utf8Left_ = 0;
+  std::uint8_t utf8Length_ = 0;
+  char32_t utf8Char_ = 0;
+  std::int64_t escSince_ = -1;   // when the pending ESC arrived
+  std::size_t seqLength_ = 0;    // bytes of the sequence seen after its introducer
+  char seq_[kMaxSequence] = {};  // the first of them
+  std::uint8_t held_ = 0;        // modifier keys down: left/right Alt, left/right Ctrl
+  std::vector<KeyCode> keys_;
+  std::size_t head_ = 0;  // keys_ before head_ have been taken
 };
 
 }  // namespace zintor

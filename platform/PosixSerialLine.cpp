@@ -1,30 +1,298 @@
-// Placeholder until the serial driver lands: no port can be opened.
 #include "platform/PosixSerialLine.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <utility>
+
 #include "platform/FatalError.h"
+#include "platform/MarkedInput.h"
+#include "platform/SerialDescription.h"
+
+#if defined(__linux__)
+#include <linux/serial.h>
+#endif
 
 namespace zintor {
+namespace {
 
-struct PosixSerialLine::Impl {};
+constexpr std::int64_t kDsrWait = 10'000'000;   // after raising DTR and RTS
+constexpr std::int64_t kByteWait = 1'000'000;   // for CTS and DSR, per byte sent
+constexpr std::int64_t kDrainWait = 2'000'000;  // for queued output at close
+constexpr std::int64_t kLineCheck = 10'000;     // between two looks at the modem lines
+constexpr std::size_t kQueueLimit = 65536;      // received bytes nobody has taken
 
-PosixSerialLine::PosixSerialLine(Clock&) : impl_(std::make_unique<Impl>()) {}
-PosixSerialLine::~PosixSerialLine() = default;
-void PosixSerialLine::Open(const std::string& port, const std::string&) {
-  throw MakeError(err::kDeviceUnavailable, port);
+speed_t SpeedCode(int bps) {
+  switch (bps) {
+    case 75:
+      return B75;
+    case 110:
+      return B110;
+    case 150:
+      return B150;
+    case 600:
+      return B600;
+    case 1200:
+      return B1200;
+    case 1800:
+      return B1800;
+    case 2400:
+      return B2400;
+    case 4800:
+      return B4800;
+    case 9600:
+      return B9600;
+    default:
+      return B300;
+  }
 }
+
+// The ioctl is not for this kind of device: a pseudo-terminal has no modem lines or counters.
+bool NotForThisDevice(int error) {
+  return error == ENOTTY || error == EINVAL;
+}
+
+}  // namespace
+
+struct PosixSerialLine::Impl {
+  explicit Impl(Clock& c) : clock(c) {}
+
+  Clock& clock;
+  int fd = -1;
+  std::string device;
+  bool modemLines = false;  // DTR, RTS, CTS and DSR exist
+  bool counters = false;    // the driver counts overruns
+  long overruns = 0;        // the count when the line was opened
+  MarkedInput marks;
+  std::string queue;  // received bytes not yet taken
+
+  FatalError Fail(int code) const { return MakeError(code, device); }
+
+  void Open(const std::string& port, const std::string& options);
+  void Configure(int bps);
+  int Lines();
+  void WaitForLines(int wanted, std::int64_t deadline);
+  void Fill();
+  void CheckOverruns();
+  void WriteByte(char byte, std::int64_t deadline);
+  void Drain();
+  void Release();
+};
+
+void PosixSerialLine::Impl::Open(const std::string& port, const std::string& options) {
+  const auto path = SerialDevicePath(port);
+  if (!path) throw MakeError(err::kDeviceUnavailable, port);
+  device = *path;
+  const auto bps = SerialLineSpeed(port, options);
+  if (!bps) throw Fail(err::kBadFileName);
+
+  do {
+    fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    switch (errno) {
+      case EACCES:
+      case EPERM:
+      case EROFS:
+        throw Fail(err::kPermissionDenied);
+      default:  // EIO too: a port name without its hardware
+        throw Fail(err::kDeviceUnavailable);
+    }
+  }
+  try {
+    if (!::isatty(fd)) throw Fail(err::kDeviceUnavailable);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) throw Fail(err::kDeviceUnavailable);
+    Configure(*bps);
+    WaitForLines(TIOCM_DSR, clock.MonotonicMicros() + kDsrWait);
+  } catch (...) {
+    Release();
+    throw;
+  }
+}
+
+void PosixSerialLine::Impl::Configure(int bps) {
+  termios t{};
+  if (::tcgetattr(fd, &t) != 0) throw Fail(err::kDeviceUnavailable);
+  ::cfmakeraw(&t);
+  t.c_cflag |= CREAD | CLOCAL | CS8;
+  t.c_cflag &= ~static_cast<tcflag_t>(PARENB | CSTOPB);
+#ifdef CRTSCTS
+  t.c_cflag &= ~static_cast<tcflag_t>(CRTSCTS);
+#endif
+  // Line errors come in marked, breaks included, so that a taken byte can report them.
+  t.c_iflag |= INPCK | PARMRK;
+  t.c_iflag &= ~static_cast<tcflag_t>(IGNPAR | IGNBRK | BRKINT | ISTRIP | IXON | IXOFF | IXANY);
+  t.c_cc[VMIN] = 1;  // with O_NONBLOCK: an empty queue reads as EAGAIN, a hang-up as 0
+  t.c_cc[VTIME] = 0;
+  ::cfsetispeed(&t, SpeedCode(bps));
+  ::cfsetospeed(&t, SpeedCode(bps));
+  if (::tcsetattr(fd, TCSANOW, &t) != 0) throw Fail(err::kDeviceIoError);
+  ::tcflush(fd, TCIOFLUSH);  // a freshly opened port starts with empty queues
+
+  int bits = 0;
+  if (::ioctl(fd, TIOCMGET, &bits) == 0) {
+    modemLines = true;
+  } else if (!NotForThisDevice(errno)) {
+    throw Fail(err::kDeviceIoError);
+  }
+#if defined(TIOCGICOUNT)
+  serial_icounter_struct count{};
+  if (::ioctl(fd, TIOCGICOUNT, &count) == 0) {
+    counters = true;
+    overruns = static_cast<long>(count.overrun) + count.buf_overrun;
+  }
+#endif
+  if (modemLines) {
+    int raise = TIOCM_DTR | TIOCM_RTS;
+    if (::ioctl(fd, TIOCMBIS, &raise) != 0) throw Fail(err::kDeviceIoError);
+  }
+}
+
+// The modem status lines; a device without them counts as having DSR and CTS raised.
+int PosixSerialLine::Impl::Lines() {
+  if (!modemLines) return TIOCM_DSR | TIOCM_CTS;
+  int bits = 0;
+  if (::ioctl(fd, TIOCMGET, &bits) != 0) throw Fail(err::kDeviceIoError);
+  return bits;
+}
+
+void PosixSerialLine::Impl::WaitForLines(int wanted, std::int64_t deadline) {
+  while ((Lines() & wanted) != wanted) {
+    const std::int64_t now = clock.MonotonicMicros();
+    if (now >= deadline) throw Fail(err::kDeviceTimeout);
+    clock.SleepUntil(std::min(now + kLineCheck, deadline));
+  }
+}
+
+void PosixSerialLine::Impl::Fill() {
+  char chunk[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n > 0) {
+      if (!marks.Decode({chunk, static_cast<std::size_t>(n)}, queue)) {
+        throw Fail(err::kDeviceIoError);
+      }
+      if (queue.size() > kQueueLimit) throw Fail(err::kCommBufferOverflow);
+      if (static_cast<std::size_t>(n) < sizeof chunk) break;
+      continue;
+    }
+    if (n == 0) throw Fail(err::kDeviceIoError);  // hung up: the device has gone
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) break;
+    throw Fail(err::kDeviceIoError);
+  }
+  CheckOverruns();
+}
+
+void PosixSerialLine::Impl::CheckOverruns() {
+#if defined(TIOCGICOUNT)
+  if (!counters) return;
+  serial_icounter_struct count{};
+  if (::ioctl(fd, TIOCGICOUNT, &count) != 0) return;
+  if (static_cast<long>(count.overrun) + count.buf_overrun > overruns) {
+    throw Fail(err::kCommBufferOverflow);
+  }
+#endif
+}
+
+void PosixSerialLine::Impl::WriteByte(char byte, std::int64_t deadline) {
+  for (;;) {
+    const ssize_t n = ::write(fd, &byte, 1);
+    if (n == 1) return;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) throw Fail(err::kDeviceIoError);
+    // The output queue is full: wait for room until the byte's time is up.
+    const std::int64_t now = clock.MonotonicMicros();
+    if (now >= deadline) throw Fail(err::kDeviceTimeout);
+    pollfd p{fd, POLLOUT, 0};
+    const int ms = static_cast<int>((deadline - now + 999) / 1000);
+    if (::poll(&p, 1, ms) > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+      throw Fail(err::kDeviceIoError);
+    }
+  }
+}
+
+// Lets queued output go out, but never waits long on a device that has stopped sending.
+void PosixSerialLine::Impl::Drain() {
+  const std::int64_t deadline = clock.MonotonicMicros() + kDrainWait;
+  for (;;) {
+    int queued = 0;
+    if (::ioctl(fd, TIOCOUTQ, &queued) != 0 || queued <= 0) return;
+    const std::int64_t now = clock.MonotonicMicros();
+    if (now >= deadline) break;
+    clock.SleepUntil(std::min(now + kLineCheck, deadline));
+  }
+  ::tcflush(fd, TCOFLUSH);  // what is left would hold up the close
+}
+
+void PosixSerialLine::Impl::Release() {
+  if (fd < 0) return;
+  if (modemLines) {
+    int drop = TIOCM_DTR | TIOCM_RTS;
+    ::ioctl(fd, TIOCMBIC, &drop);
+  }
+  ::flock(fd, LOCK_UN);
+  ::close(fd);
+  fd = -1;
+  modemLines = counters = false;
+  overruns = 0;
+  marks = {};
+  queue.clear();
+}
+
+PosixSerialLine::PosixSerialLine(Clock& clock) : impl_(std::make_unique<Impl>(clock)) {}
+
+PosixSerialLine::~PosixSerialLine() {
+  Close();
+}
+
+void PosixSerialLine::Open(const std::string& port, const std::string& options) {
+  Close();
+  impl_->Open(port, options);
+}
+
 bool PosixSerialLine::IsOpen() const {
-  return false;
+  return impl_->fd >= 0;
 }
+
 std::size_t PosixSerialLine::BytesWaiting() {
-  return 0;
+  if (impl_->fd < 0) return 0;
+  impl_->Fill();
+  return impl_->queue.size();
 }
+
 std::string PosixSerialLine::TakeBytes() {
-  return {};
+  if (impl_->fd < 0) return {};
+  impl_->Fill();
+  return std::exchange(impl_->queue, {});
 }
-void PosixSerialLine::SendLine(std::string_view) {}
-void PosixSerialLine::Close() {}
+
+void PosixSerialLine::SendLine(std::string_view text) {
+  if (impl_->fd < 0) throw impl_->Fail(err::kBadFileNameOrNumber);
+  const auto send = [this](char byte) {
+    const std::int64_t deadline = impl_->clock.MonotonicMicros() + kByteWait;
+    impl_->WaitForLines(TIOCM_CTS | TIOCM_DSR, deadline);
+    impl_->WriteByte(byte, deadline);
+  };
+  for (char byte : text) send(byte);
+  send('\r');
+}
+
+void PosixSerialLine::Close() {
+  if (impl_->fd < 0) return;
+  impl_->Drain();
+  impl_->Release();
+}
+
 int PosixSerialLine::PollFd() const {
-  return -1;
+  return impl_->fd;
 }
 
 }  // namespace zintor

@@ -1,11 +1,21 @@
 #!/usr/bin/env bash
-# Builds Zintor and starts the dispatcher on a sample settings file.
+# Builds Zintor and runs the dispatcher waiting for calls on the bundled modem emulator, which
+# rings every RING_EVERY seconds (default 8). Two rings make a page; pages land in
+# build/demo/Pager.log. In zintor: Esc leaves the ring watcher, Up pages at once, Q quits.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup-machine.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build
-demo=build/demo
+cmake --build build >/dev/null
+demo=$PWD/build/demo
 mkdir -p "$demo"
-printf 'COM1\r\n9600\r\n555,,,\r\n2463\r\nPager.log\r\n 5 \r\nATZ\r\n' >"$demo/pager.dat"
-cd "$demo" && exec ../zintor "$@"
+rm -f "$demo/modem" "$demo/modem.ctl"
+build/zinmodem --link "$demo/modem" --control "$demo/modem.ctl" --log "$demo/modem.log" \
+  --ring-every "${RING_EVERY:-8}" >"$demo/modem.out" &
+modem=$!
+trap 'kill "$modem" 2>/dev/null || true; wait "$modem" 2>/dev/null || true' EXIT
+for _ in $(seq 100); do [ -e "$demo/modem" ] && break; sleep 0.05; done
+[ -e "$demo/modem" ] || { echo "zinmodem did not start" >&2; exit 1; }
+printf '%s\r\n9600\r\n555,,,\r\n2463\r\nPager.log\r\n 2 \r\nATZ\r\n' "$demo/modem" >"$demo/pager.dat"
+(cd "$demo" && ../zintor /W "$@")
+echo "Pages logged in $demo/Pager.log; what the modem heard is in $demo/modem.log."

@@ -144,13 +144,23 @@ void World::SleepUntil(std::int64_t micros) {
 }
 
 void World::WaitForInput(SerialLine* line, double seconds) {
+  WaitForNext(true, line, seconds);
+}
+
+void World::WaitForSerial(SerialLine& line, double seconds) {
+  WaitForNext(false, &line, seconds);
+}
+
+void World::WaitForNext(bool keys, SerialLine* line, double seconds) {
   std::optional<std::int64_t> next;
   auto consider = [&](std::int64_t t) {
     if (!next || t < *next) next = t;
   };
-  if (!keys_.empty()) consider(keys_.front().at);
-  auto shift = shifts_.upper_bound(now_);
-  if (shift != shifts_.end()) consider(shift->first);
+  if (keys) {
+    if (!keys_.empty()) consider(keys_.front().at);
+    auto shift = shifts_.upper_bound(now_);
+    if (shift != shifts_.end()) consider(shift->first);
+  }
   if (line && line->IsOpen()) {
     if (auto arrival = serial.NextArrival()) consider(*arrival);
   }

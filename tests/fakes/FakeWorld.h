@@ -117,12 +117,15 @@ class World : public Terminal, public Clock, public Waiter {
 
   // Waiter: jumps the virtual clock to the next scripted event.
   void WaitForInput(SerialLine* serial, double seconds) override;
+  void WaitForSerial(SerialLine& serial, double seconds) override;
 
  private:
   struct TimedKey {
     std::int64_t at;
     KeyCode key;
   };
+  void WaitForNext(bool keys, SerialLine* serial, double seconds);
+
   std::int64_t now_ = 0;
   std::deque<TimedKey> keys_;
   std::map<std::int64_t, std::uint8_t> shifts_;

@@ -1,27 +1,73 @@
 #pragma once
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace zintor::fake {
 
-// A fresh temporary folder that is the current folder while the object lives; removed after.
+// The bytes of a file, or "" when it cannot be read.
+inline std::string FileBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// Writes `bytes` as the whole of `file`.
+inline void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+// While `enter` is set, it is the current folder; the old one comes back at the end.
 class TempFolder {
  public:
-  TempFolder();
-  ~TempFolder();
+  explicit TempFolder(bool enter = false) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zintor-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+    if (enter) {
+      previous_ = std::filesystem::current_path();
+      std::filesystem::current_path(path_);
+    }
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    if (!previous_.empty()) std::filesystem::current_path(previous_, ignored);
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path_, ignored);
+  }
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
 
-  const std::string& path() const { return path_; }
-  // Writes `bytes` to `name` in the folder.
-  void Write(const std::string& name, const std::string& bytes) const;
-  // The bytes of `name` in the folder ("" when it does not exist).
-  std::string Read(const std::string& name) const;
-  // The names in the folder, sorted.
-  std::string List() const;
+  const std::filesystem::path& path() const { return path_; }
+
+  // Writes and reads a file of the folder by its name.
+  void Write(const std::string& name, const std::string& bytes) const {
+    WriteBytes(path_ / name, bytes);
+  }
+  std::string Read(const std::string& name) const { return FileBytes(path_ / name); }
+
+  // The names in the folder, sorted, separated by blanks.
+  std::string List() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path_))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::string out;
+    for (const auto& n : names) out += (out.empty() ? "" : " ") + n;
+    return out;
+  }
 
  private:
-  std::string path_;
-  std::string previous_;
+  std::filesystem::path path_;
+  std::filesystem::path previous_;
 };
 
 }  // namespace zintor::fake

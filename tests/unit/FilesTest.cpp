@@ -21,7 +21,7 @@ std::string MessageOf(const std::function<void()>& action) {
 }
 
 TEST(Files, NamesMatchWithoutRegardToCase) {
-  fake::TempFolder folder;
+  fake::TempFolder folder{true};
   folder.Write("Pager.dat", "one");
   EXPECT_EQ(ReadWholeFile("PAGER.DAT"), "one");
   ReplaceFile("pager.dat", "two");
@@ -33,7 +33,7 @@ TEST(Files, NamesMatchWithoutRegardToCase) {
 }
 
 TEST(Files, ReplaceKeepsThePermissionsAndLeavesNoTemporaryFile) {
-  fake::TempFolder folder;
+  fake::TempFolder folder{true};
   folder.Write("pager.dat", "old");
   chmod("pager.dat", 0640);
   ReplaceFile("pager.dat", "new");
@@ -44,7 +44,7 @@ TEST(Files, ReplaceKeepsThePermissionsAndLeavesNoTemporaryFile) {
 }
 
 TEST(Files, FailuresNameTheirCause) {
-  fake::TempFolder folder;
+  fake::TempFolder folder{true};
   EXPECT_EQ(MessageOf([] { ReadWholeFile("missing.dat"); }), "File not found");
   EXPECT_EQ(MessageOf([] { ReadWholeFile("nofolder/x.dat"); }), "Path not found");
   EXPECT_EQ(MessageOf([] { OpenForAppend("nofolder/x.log"); }), "Path not found");
@@ -56,7 +56,7 @@ TEST(Files, FailuresNameTheirCause) {
 
 TEST(Files, AReadOnlySettingsFileIsNotReplaced) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions are not enforced for root";
-  fake::TempFolder folder;
+  fake::TempFolder folder{true};
   folder.Write("pager.dat", "old");
   chmod("pager.dat", 0444);
   EXPECT_EQ(MessageOf([] { ReplaceFile("pager.dat", "new"); }), "Permission denied");
@@ -64,7 +64,7 @@ TEST(Files, AReadOnlySettingsFileIsNotReplaced) {
 }
 
 TEST(Files, AppendStartsAtAnEndOfFileMarkInTheLast128Bytes) {
-  fake::TempFolder folder;
+  fake::TempFolder folder{true};
   folder.Write("a.log", "abc\x1A\x1Azz");
   OpenForAppend("a.log")->Write("XY");
   EXPECT_EQ(folder.Read("a.log"), "abcXYzz");

@@ -111,7 +111,7 @@ TEST(LoadSettings, LineEndsAndSpecialBytes) {
 }
 
 TEST(SaveSettings, WritesTheTextsAsTheyAreAndReloads) {
-  fake::TempFolder folder;
+  fake::TempFolder folder{true};
   folder.Write("PAGER.DAT", "old");
   SaveConfig({"COM2", "9600", "555,,", "", "Pager.log", " 10", "AT"});
   EXPECT_EQ(folder.List(), "PAGER.DAT");  // one settings file, whatever its case
@@ -124,7 +124,7 @@ TEST(SaveSettings, WritesTheTextsAsTheyAreAndReloads) {
 }
 
 TEST(LoadSettings, AMissingFileIsReportedWithItsName) {
-  fake::TempFolder folder;
+  fake::TempFolder folder{true};
   fake::Harness h;
   Dispatcher d(h.con, h.world.serial);
   try {

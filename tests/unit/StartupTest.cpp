@@ -66,7 +66,7 @@ TEST(TitleScreen, ShadeBarAndName) {
 }
 
 TEST(Startup, AMissingSettingsFileEndsInTheReportOverTheTitleScreen) {
-  fake::TempFolder folder;
+  fake::TempFolder folder{true};
   fake::Harness h;
   Dispatcher d(h.con, h.world.serial);
   h.world.KeyAt(5, 'x');
@@ -80,7 +80,7 @@ TEST(Startup, AMissingSettingsFileEndsInTheReportOverTheTitleScreen) {
 }
 
 TEST(Startup, RedirectedConsoleReportsWithoutWaiting) {
-  fake::TempFolder folder;
+  fake::TempFolder folder{true};
   fake::Harness h;
   h.world.interactive = false;
   Dispatcher d(h.con, h.world.serial);

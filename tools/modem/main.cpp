@@ -1,3 +1,22 @@
-int main() {
-  return 0;
+// zinmodem: a Hayes modem emulator on a pseudo-terminal.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/modem/ModemLoop.h"
+#include "tools/modem/ModemOptions.h"
+
+int main(int argc, char** argv) {
+  using namespace zintor::modem;
+  std::string error;
+  const auto options = ParseModemOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!options) {
+    std::fprintf(stderr, "zinmodem: %s\nTry zinmodem --help.\n", error.c_str());
+    return 2;
+  }
+  if (options->help) {
+    std::fputs(ModemHelp().c_str(), stdout);
+    return 0;
+  }
+  return RunModem(*options);
 }

@@ -1,0 +1,153 @@
+// The command layer's built-in copy of every file of the current folder.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/CommandLayer.h"
+#include "platform/WriteAll.h"
+
+namespace zintor {
+namespace {
+
+bool HasDriveLetter(const std::string& path) {
+  return path.size() >= 2 && path[1] == ':' &&
+         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+// The regular files of the current folder (links to regular files included), sorted by name.
+std::vector<std::string> FilesHere() {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(".");
+  if (!dir) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    struct stat st {};
+    if (::stat(entry->d_name, &st) == 0 && S_ISREG(st.st_mode)) names.emplace_back(entry->d_name);
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A file name as it may be shown: control characters (C0, DEL and C1) become '?', so a name
+// can never steer the terminal.
+std::string Printable(const std::string& name) {
+  std::string out;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    const auto next = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
+    if (c < 0x20 || c == 0x7F) {
+      out += '?';
+    } else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
+      out += '?';
+      ++i;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+bool CopyContents(int from, int to) {
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(from, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    if (!WriteAll(to, std::string_view(buffer, static_cast<std::size_t>(n)))) return false;
+  }
+}
+
+// Writes the contents of `from` to `target` through a new file beside it that replaces the
+// target only once it is whole: a failed copy leaves nothing behind and an older target as it
+// was. False with errno set on failure.
+bool WriteCopy(int from, mode_t mode, const std::string& folder, const std::string& target) {
+  std::string temp = folder + ".zincopy.XXXXXX";
+  const int to = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (to < 0) return false;
+  bool ok = ::fchmod(to, mode & 0777) == 0 && CopyContents(from, to) && ::fsync(to) == 0;
+  int error = errno;
+  if (::close(to) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    errno = error;
+  }
+  return ok;
+}
+
+enum class Outcome { kCopied, kOntoItself, kFailed };
+
+// Copies the file `name` of the current folder into `folder` (which ends in '/'); `error` tells
+// why it failed.
+Outcome CopyOne(const std::string& name, const std::string& folder, int& error) {
+  const int from = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (from < 0) {
+    error = errno;
+    return Outcome::kFailed;
+  }
+  const std::string target = folder + name;
+  struct stat source {};
+  struct stat existing {};
+  Outcome outcome = Outcome::kCopied;
+  if (::fstat(from, &source) != 0) {
+    outcome = Outcome::kFailed;
+  } else if (::stat(target.c_str(), &existing) == 0 && existing.st_dev == source.st_dev &&
+             existing.st_ino == source.st_ino) {
+    outcome = Outcome::kOntoItself;
+  } else if (!WriteCopy(from, source.st_mode, folder, target)) {
+    outcome = Outcome::kFailed;
+  }
+  error = errno;
+  ::close(from);
+  return outcome;
+}
+
+}  // namespace
+
+void CopyAllFiles(CommandOutput& out, std::string destination) {
+  if (HasDriveLetter(destination)) {
+    out.Line("Invalid drive specification");
+    return;
+  }
+  std::replace(destination.begin(), destination.end(), '\\', '/');
+  std::string folder = destination.empty() ? "./" : destination;
+  if (folder.back() != '/') folder += '/';
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    out.Line("Path not found");
+    return;
+  }
+  int copied = 0;
+  for (const std::string& name : FilesHere()) {
+    out.Line(Printable(name));
+    int error = 0;
+    switch (CopyOne(name, folder, error)) {
+      case Outcome::kCopied:
+        ++copied;
+        break;
+      case Outcome::kOntoItself:
+        out.Line("File cannot be copied onto itself");
+        break;
+      case Outcome::kFailed:
+        out.Line(std::string("Cannot copy: ") + std::strerror(error));
+        break;
+    }
+  }
+  out.Line(std::to_string(copied) + " file(s) copied");
+}
+
+}  // namespace zintor

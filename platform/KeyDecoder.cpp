@@ -1,0 +1,573 @@
+#include "platform/KeyDecoder.h"
+
+#include "platform/Cp437.h"
+
+namespace zintor {
+namespace {
+
+constexpr std::uint8_t kEscByte = 0x1B;
+constexpr std::uint8_t kBel = 0x07;
+
+// Bits of a sequence's modifier parameter, less one.
+constexpr unsigned kModShift = 1;
+constexpr unsigned kModAlt = 2;
+constexpr unsigned kModCtrl = 4;
+constexpr unsigned kModCapsLock = 64;
+
+// Modifier keys held down, as the kitty keyboard protocol reports them.
+constexpr std::uint8_t kLeftAlt = 1;
+constexpr std::uint8_t kRightAlt = 2;
+constexpr std::uint8_t kLeftCtrl = 4;
+constexpr std::uint8_t kRightCtrl = 8;
+constexpr std::uint8_t kAlts = kLeftAlt | kRightAlt;
+constexpr std::uint8_t kCtrls = kLeftCtrl | kRightCtrl;
+
+// The kitty protocol's codes for keys without a character.
+constexpr int kKittyLeftCtrl = 57442;
+constexpr int kKittyLeftAlt = 57443;
+constexpr int kKittyRightCtrl = 57448;
+constexpr int kKittyRightAlt = 57449;
+constexpr int kKittyFirstModifier = 57441;
+constexpr int kKittyLastModifier = 57452;
+constexpr int kKittyKeypad0 = 57399;
+constexpr int kKittyKeypadLast = 57427;
+constexpr int kKittyPrivateUse = 57344;
+
+// A key with its PC codes under Alt, Ctrl and Shift; 0 where the PC has none.
+struct Extended {
+  KeyCode plain, shift, ctrl, alt;
+};
+
+enum Ext : int {
+  kNoExt = -1,
+  kUp,
+  kDown,
+  kLeft,
+  kRight,
+  kHome,
+  kEnd,
+  kPgUp,
+  kPgDn,
+  kIns,
+  kDel,
+  kF1,
+  kF2,
+  kF3,
+  kF4,
+  kF5,
+  kF6,
+  kF7,
+  kF8,
+  kF9,
+  kF10,
+  kF11,
+  kF12,
+};
+
+constexpr Extended kExtended[] = {
+    {-72, 0, -141, -152},     {-80, 0, -145, -160},   {-75, 0, -115, -155},
+    {-77, 0, -116, -157},     {-71, 0, -119, -151},   {-79, 0, -117, -159},
+    {-73, 0, -132, -153},     {-81, 0, -118, -161},   {-82, 0, -146, -162},
+    {-83, 0, -147, -163},     {-59, -84, -94, -104},  {-60, -85, -95, -105},
+    {-61, -86, -96, -106},    {-62, -87, -97, -107},  {-63, -88, -98, -108},
+    {-64, -89, -99, -109},    {-65, -90, -100, -110}, {-66, -91, -101, -111},
+    {-67, -92, -102, -112},   {-68, -93, -103, -113}, {-133, -135, -137, -139},
+    {-134, -136, -138, -140},
+};
+
+// As the PC's keyboard did: Alt before Ctrl before Shift.
+KeyCode WithModifiers(int ext, unsigned mods) {
+  const Extended& e = kExtended[ext];
+  if ((mods & kModAlt) && e.alt) return e.alt;
+  if ((mods & kModCtrl) && e.ctrl) return e.ctrl;
+  if ((mods & kModShift) && e.shift) return e.shift;
+  return e.plain;
+}
+
+// The key of a sequence ending in a letter (ESC [ ... X or ESC O X).
+int LetterKey(std::uint8_t final) {
+  switch (final) {
+    case 'A':
+      return kUp;
+    case 'B':
+      return kDown;
+    case 'C':
+      return kRight;
+    case 'D':
+      return kLeft;
+    case 'H':
+      return kHome;
+    case 'F':
+      return kEnd;
+    case 'P':
+      return kF1;
+    case 'Q':
+      return kF2;
+    case 'S':
+      return kF4;
+    default:
+      return kNoExt;
+  }
+}
+
+// The key of ESC O x: cursor and function keys, and the keypad in its application mode.
+KeyCode Ss3Key(std::uint8_t b) {
+  if (b == 'R') return kExtended[kF3].plain;
+  if (b == 'M') return key::kEnter;
+  if (b == 'X') return '=';
+  if (b >= 'j' && b <= 'y') return static_cast<KeyCode>(b - 0x40);  // * + , - . / 0-9
+  const int ext = LetterKey(b);
+  return ext == kNoExt ? 0 : kExtended[ext].plain;
+}
+
+// The key of ESC [ n ~.
+int TildeKey(int n) {
+  switch (n) {
+    case 1:
+    case 7:
+      return kHome;
+    case 2:
+      return kIns;
+    case 3:
+      return kDel;
+    case 4:
+    case 8:
+      return kEnd;
+    case 5:
+      return kPgUp;
+    case 6:
+      return kPgDn;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return kF1 + (n - 11);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return kF6 + (n - 17);
+    case 23:
+      return kF11;
+    case 24:
+      return kF12;
+    default:
+      return kNoExt;
+  }
+}
+
+// Scan codes of the letter keys, a to z.
+constexpr std::uint8_t kLetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                          49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+
+// Alt with a letter or digit; 0 for any other character.
+KeyCode AltKey(char32_t c) {
+  if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
+  if (c >= 'a' && c <= 'z') return static_cast<KeyCode>(-kLetterScan[c - 'a']);
+  if (c == '0') return -129;
+  if (c >= '1' && c <= '9') return static_cast<KeyCode>(-120 - static_cast<int>(c - '1'));
+  return 0;
+}
+
+// A character as a key: its CP437 code, or 0 where it has none a user could type.
+KeyCode Printable(char32_t c) {
+  if (c >= 32 && c < 127) return static_cast<KeyCode>(c);
+  auto code = UnicodeToCp437(c);
+  if (!code || *code < 32 || *code == 127) return 0;
+  return static_cast<KeyCode>(*code);
+}
+
+bool IsLetter(char32_t c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+}  // namespace
+
+struct KeyDecoder::Fields {
+  static constexpr int kParams = 3;
+  static constexpr int kSubs = 4;
+  static constexpr int kLargest = 9999999;
+  std::uint8_t priv = 0;  // a leading < = > or ?
+  int v[kParams][kSubs];  // -1 where absent
+
+  int Get(int p, int s, int absent) const { return v[p][s] < 0 ? absent : v[p][s]; }
+  // The modifier bits (the parameter less one) and whether the event is a key release.
+  unsigned Mods() const { return static_cast<unsigned>(Get(1, 0, 1) > 0 ? Get(1, 0, 1) - 1 : 0); }
+  bool Release() const { return Get(1, 1, 1) == 3; }
+
+  // Numbers separated by ; (parameters) and : (their parts); false for anything else.
+  bool Parse(const char* s, std::size_t n) {
+    for (auto& param : v)
+      for (int& x : param) x = -1;
+    std::size_t i = 0;
+    if (n > 0 && s[0] >= '<' && s[0] <= '?') priv = static_cast<std::uint8_t>(s[i++]);
+    int p = 0, sub = 0;
+    for (; i < n; ++i) {
+      const char c = s[i];
+      if (c >= '0' && c <= '9') {
+        if (p < kParams && sub < kSubs) {
+          int& x = v[p][sub];
+          x = (x < 0 ? 0 : x) * 10 + (c - '0');
+          if (x > kLargest) x = kLargest;
+        }
+      } else if (c == ':') {
+        ++sub;
+      } else if (c == ';') {
+        ++p;
+        sub = 0;
+      } else {
+        return false;
+      }
+    }
+    return true;
+  }
+};
+
+void KeyDecoder::Feed(std::string_view bytes, std::int64_t nowMicros) {
+  Tick(nowMicros);
+  for (char c : bytes) Step(static_cast<std::uint8_t>(c), nowMicros);
+}
+
+void KeyDecoder::Tick(std::int64_t nowMicros) {
+  const std::int64_t deadline = Deadline();
+  if (deadline >= 0 && nowMicros >= deadline) {
+    Settle();
+    mute_ = false;
+  }
+}
+
+bool KeyDecoder::Next(KeyCode& key) {
+  if (head_ == keys_.size()) return false;
+  key = keys_[head_++];
+  if (head_ == keys_.size()) {
+    keys_.clear();
+    head_ = 0;
+  }
+  return true;
+}
+
+std::int64_t KeyDecoder::Deadline() const {
+  switch (state_) {
+    case State::kEsc:
+    case State::kSs3:
+      return escSince_ + kEscTimeoutMicros;
+    case State::kCsi:
+    case State::kString:
+      return seqLength_ == 0 ? escSince_ + kEscTimeoutMicros : -1;
+    default:
+      return -1;
+  }
+}
+
+std::uint8_t KeyDecoder::ShiftFlags() const {
+  std::uint8_t flags = 0;
+  if (held_ & kAlts) flags |= shift::kAlt;
+  if (held_ & kCtrls) flags |= shift::kCtrl;
+  return flags;
+}
+
+void KeyDecoder::Clear() {
+  keys_.clear();
+  head_ = 0;
+  if (state_ != State::kGround) mute_ = true;
+}
+
+void KeyDecoder::Emit(KeyCode key) {
+  if (key == 0 || mute_) return;
+  if (head_ >= 1024 && head_ * 2 >= keys_.size()) {
+    keys_.erase(keys_.begin(), keys_.begin() + static_cast<std::ptrdiff_t>(head_));
+    head_ = 0;
+  }
+  keys_.push_back(key);
+}
+
+void KeyDecoder::Finish(KeyCode key) {
+  Emit(key);
+  state_ = State::kGround;
+}
+
+void KeyDecoder::StartEsc(std::int64_t now) {
+  state_ = State::kEsc;
+  escSince_ = now;
+  mute_ = false;
+}
+
+void KeyDecoder::Abort(std::uint8_t b, std::int64_t now) {
+  state_ = State::kGround;
+  mute_ = false;
+  Ground(b, now);
+}
+
+// A prefix that nothing followed in time was Alt with its key, or the Esc key itself.
+void KeyDecoder::Settle() {
+  switch (state_) {
+    case State::kEsc:
+      return Finish(key::kEsc);
+    case State::kSs3:
+    case State::kString:
+      return Finish(AltKey(introducer_) ? AltKey(introducer_) : introducer_);
+    case State::kCsi:
+      return Finish(introducer_);
+    default:
+      return;
+  }
+}
+
+void KeyDecoder::Step(std::uint8_t b, std::int64_t now) {
+  switch (state_) {
+    case State::kGround:
+      Ground(b, now);
+      break;
+    case State::kUtf8:
+      Utf8(b, now);
+      break;
+    case State::kEsc:
+      AfterEsc(b, now);
+      break;
+    case State::kCsi:
+      InCsi(b, now);
+      break;
+    case State::kCsiBracket:
+      if (b >= 'A' && b <= 'E') {
+        Finish(kExtended[kF1 + (b - 'A')].plain);
+      } else if (b == kEscByte) {
+        StartEsc(now);
+      } else if (b >= 0x20 && b <= 0x7E) {
+        Finish(0);
+      } else {
+        Abort(b, now);
+      }
+      break;
+    case State::kSs3:
+      if (b == kEscByte) {
+        StartEsc(now);
+      } else if (b >= 0x20 && b <= 0x7E) {
+        Finish(Ss3Key(b));
+      } else {
+        Abort(b, now);
+      }
+      break;
+    case State::kString:
+      if (b == kBel) {
+        Finish(0);
+      } else if (b == kEscByte) {
+        state_ = State::kStringEsc;
+      } else {
+        seqLength_ = 1;
+      }
+      break;
+    case State::kStringEsc:
+      if (b == '\\') {
+        Finish(0);
+      } else {  // an ESC that is not a string terminator ends the string and starts anew
+        StartEsc(now);
+        AfterEsc(b, now);
+      }
+      break;
+  }
+  if (state_ == State::kGround) mute_ = false;
+}
+
+void KeyDecoder::Ground(std::uint8_t b, std::int64_t now) {
+  if (b == kEscByte) {
+    StartEsc(now);
+  } else if (b == 0) {
+    // Ctrl+Space and the like: no key
+  } else if (b == erase_ || b == 8 || b == 127) {
+    Emit(key::kBackspace);
+  } else if (b < 0x80) {
+    Emit(b);
+  } else if (b >= 0xC2 && b <= 0xF4) {
+    utf8Length_ = b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    utf8Left_ = static_cast<std::uint8_t>(utf8Length_ - 1);
+    utf8Char_ = b & (0x7Fu >> utf8Length_);
+    state_ = State::kUtf8;
+  }
+  // any other byte cannot start a character and is dropped
+}
+
+void KeyDecoder::Utf8(std::uint8_t b, std::int64_t now) {
+  if ((b & 0xC0) != 0x80) {  // the character is cut short: drop it, the byte starts afresh
+    state_ = State::kGround;
+    mute_ = false;
+    Ground(b, now);
+    return;
+  }
+  utf8Char_ = (utf8Char_ << 6) | (b & 0x3Fu);
+  if (--utf8Left_ > 0) return;
+  const char32_t c = utf8Char_;
+  const bool overlong = (utf8Length_ == 3 && c < 0x800) || (utf8Length_ == 4 && c < 0x10000);
+  const bool valid = !overlong && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+  Finish(valid ? Printable(c) : 0);
+}
+
+void KeyDecoder::AfterEsc(std::uint8_t b, std::int64_t now) {
+  switch (b) {
+    case kEscByte:  // the first ESC was the Esc key
+      Finish(key::kEsc);
+      StartEsc(now);
+      return;
+    case '[':
+      state_ = State::kCsi;
+      introducer_ = b;
+      seqLength_ = 0;
+      return;
+    case 'O':
+      state_ = State::kSs3;
+      introducer_ = b;
+      return;
+    case 'P':
+    case ']':
+    case '_':
+      state_ = State::kString;
+      introducer_ = b;
+      seqLength_ = 0;
+      return;
+    default:
+      break;
+  }
+  if (KeyCode alt = AltKey(b)) return Finish(alt);
+  // Alt with a key the PC gives no Alt code for: the key itself
+  state_ = State::kGround;
+  Ground(b, now);
+}
+
+void KeyDecoder::InCsi(std::uint8_t b, std::int64_t now) {
+  if (b >= 0x40 && b <= 0x7E) {
+    if (b == '[' && seqLength_ == 0) {
+      state_ = State::kCsiBracket;
+    } else {
+      DispatchCsi(b);
+    }
+  } else if (b >= 0x20 && b <= 0x3F) {
+    if (seqLength_ < kMaxSequence) seq_[seqLength_] = static_cast<char>(b);
+    if (seqLength_ <= kMaxSequence) ++seqLength_;
+  } else if (b == kEscByte) {
+    StartEsc(now);
+  } else {
+    Abort(b, now);
+  }
+}
+
+void KeyDecoder::DispatchCsi(std::uint8_t final) {
+  Fields f;
+  if (seqLength_ > kMaxSequence || !f.Parse(seq_, seqLength_)) return Finish(0);
+  if (f.priv != 0) {
+    if (f.priv == '?' && final == 'u') kittyAnswered_ = true;
+    return Finish(0);
+  }
+  if (final == 'u') return KittyKey(f);
+  const unsigned mods = f.Mods();
+  const bool release = f.Release();
+  int ext = kNoExt;
+  if (final == '~') {
+    ext = TildeKey(f.Get(0, 0, 0));
+  } else if (f.Get(0, 0, 1) == 1) {
+    ext = LetterKey(final);
+  }
+  if (ext == kNoExt && final != 'Z') return Finish(0);
+  if (kittyAnswered_) Modifiers(mods, 0, release);
+  if (release) return Finish(0);
+  Finish(final == 'Z' ? key::kShiftTab : WithModifiers(ext, mods));
+}
+
+void KeyDecoder::Modifiers(unsigned mods, std::uint8_t modKey, bool release) {
+  // Families the event does not itself press or release follow its modifier bits.
+  if (!(modKey & kAlts)) {
+    if (!(mods & kModAlt)) {
+      held_ &= static_cast<std::uint8_t>(~kAlts);
+    } else if (!(held_ & kAlts)) {
+      held_ |= kLeftAlt;
+    }
+  }
+  if (!(modKey & kCtrls)) {
+    if (!(mods & kModCtrl)) {
+      held_ &= static_cast<std::uint8_t>(~kCtrls);
+    } else if (!(held_ & kCtrls)) {
+      held_ |= kLeftCtrl;
+    }
+  }
+  if (release) {
+    held_ &= static_cast<std::uint8_t>(~modKey);
+  } else {
+    held_ |= modKey;
+  }
+}
+
+void KeyDecoder::KittyKey(const Fields& f) {
+  const int code = f.Get(0, 0, 0);
+  const unsigned mods = f.Mods();
+  const bool release = f.Release();
+  std::uint8_t modKey = 0;
+  switch (code) {
+    case kKittyLeftAlt:
+      modKey = kLeftAlt;
+      break;
+    case kKittyRightAlt:
+      modKey = kRightAlt;
+      break;
+    case kKittyLeftCtrl:
+      modKey = kLeftCtrl;
+      break;
+    case kKittyRightCtrl:
+      modKey = kRightCtrl;
+      break;
+    default:
+      break;
+  }
+  Modifiers(mods, modKey, release);
+  if (release || (code >= kKittyFirstModifier && code <= kKittyLastModifier)) return Finish(0);
+
+  switch (code) {
+    case 13:
+      return Finish(key::kEnter);
+    case 27:
+      return Finish(key::kEsc);
+    case 9:
+      return Finish((mods & kModShift) ? key::kShiftTab : key::kTab);
+    case 8:
+    case 127:
+      return Finish(key::kBackspace);
+    default:
+      break;
+  }
+  if (code >= kKittyKeypad0 && code <= kKittyKeypadLast) {
+    // The keypad: digits and operators as their characters, the rest as the keys they stand for.
+    static constexpr char kChars[] = "0123456789./*-+\r=,";
+    static constexpr int kKeys[] = {kLeft, kRight, kUp,  kDown, kPgUp,
+                                    kPgDn, kHome,  kEnd, kIns,  kDel};
+    const int i = code - kKittyKeypad0;
+    if (i < static_cast<int>(sizeof(kChars) - 1)) return Finish(static_cast<KeyCode>(kChars[i]));
+    const int k = i - static_cast<int>(sizeof(kChars) - 1);
+    if (k < static_cast<int>(sizeof(kKeys) / sizeof(kKeys[0])))
+      return Finish(WithModifiers(kKeys[k], mods));
+    return Finish(0);
+  }
+  if (code >= kKittyPrivateUse && code < 0xF900) return Finish(0);  // F13 and beyond, media keys
+
+  const auto c = static_cast<char32_t>(code);
+  // With Alt and Ctrl the key's place on a US keyboard counts, where the terminal tells it.
+  const auto base = static_cast<char32_t>(f.Get(0, 2, code));
+  if (mods & kModAlt) {
+    if (KeyCode alt = AltKey(base)) return Finish(alt);
+  }
+  if (mods & kModCtrl) {
+    if (IsLetter(base)) return Finish(static_cast<KeyCode>(base & 0x1F));
+    if (base == '[' || base == '\\' || base == ']')
+      return Finish(static_cast<KeyCode>(base - '[' + 27));
+  }
+  if (f.v[2][0] >= 0) {  // the text the key typed
+    for (int i = 0; i < Fields::kSubs && f.v[2][i] >= 0; ++i)
+      Emit(Printable(static_cast<char32_t>(f.v[2][i])));
+    return Finish(0);
+  }
+  const bool shifted = (mods & kModShift) != 0;
+  if (shifted && f.v[0][1] >= 0) return Finish(Printable(static_cast<char32_t>(f.v[0][1])));
+  char32_t ch = c;
+  if (IsLetter(ch) && shifted != ((mods & kModCapsLock) != 0)) ch &= ~char32_t{0x20};
+  Finish(Printable(ch));
+}
+
+}  // namespace zintor

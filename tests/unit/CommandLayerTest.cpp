@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "platform/CommandLayer.h"
+#include "tests/fakes/TempFolder.h"
+
+namespace zintor {
+namespace {
+
+namespace fs = std::filesystem;
+using fake::FileBytes;
+using fake::WriteBytes;
+
+struct RecordedOutput : CommandOutput {
+  void Line(std::string_view text) override { lines.emplace_back(text); }
+  std::vector<std::string> lines;
+};
+
+std::vector<std::string> Names(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A source folder (the current folder) with two files and a subfolder, an empty destination
+// folder beside it, and a folder of programs put in front of PATH.
+struct CommandLayerTest : ::testing::Test {
+  fake::TempFolder root;
+  fs::path source = root.path() / "src";
+  fs::path destination = root.path() / "dst";
+  fs::path programs = root.path() / "bin";
+  fs::path previousFolder = fs::current_path();
+  std::string previousPath = getenv("PATH") ? getenv("PATH") : "";
+  RecordedOutput out;
+  CommandLayer layer{out};
+
+  void SetUp() override {
+    fs::create_directories(source / "sub");
+    fs::create_directory(destination);
+    fs::create_directory(programs);
+    WriteBytes(source / "Pager.dat", "COM1\r\n9600\r\n");
+    WriteBytes(source / "zintor", std::string("\x7f"
+                                              "ELF\0binary",
+                                              11));
+    fs::permissions(source / "zintor", fs::perms(0755));
+    WriteBytes(source / "sub" / "inner.txt", "not copied");
+    fs::current_path(source);
+    setenv("PATH", (programs.string() + ":" + previousPath).c_str(), 1);
+  }
+  void TearDown() override {
+    setenv("PATH", previousPath.c_str(), 1);
+    fs::current_path(previousFolder);
+  }
+
+  // A program on PATH that records how many arguments it got and the first, one per line.
+  fs::path Probe(const std::string& name) {
+    const fs::path program = programs / name;
+    WriteBytes(program, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"$0.out\"\n");
+    fs::permissions(program, fs::perms(0755));
+    return program.string() + ".out";
+  }
+};
+
+TEST_F(CommandLayerTest, CopyTakesEveryFileOfTheCurrentFolderWithItsPermissions) {
+  layer.Run("Copy *.* " + destination.string());
+  EXPECT_EQ(out.lines, (std::vector<std::string>{"Pager.dat", "zintor", "2 file(s) copied"}));
+  EXPECT_EQ(Names(destination), (std::vector<std::string>{"Pager.dat", "zintor"}));
+  EXPECT_EQ(FileBytes(destination / "Pager.dat"), "COM1\r\n9600\r\n");
+  EXPECT_EQ(FileBytes(destination / "zintor"), FileBytes(source / "zintor"));
+  EXPECT_EQ(fs::status(destination / "zintor").permissions(), fs::perms(0755));
+}
+
+TEST_F(CommandLayerTest, CopyReplacesOlderCopiesAndTakesBackslashesAsSeparators) {
+  WriteBytes(destination / "Pager.dat", "old settings that are longer");
+  std::string withBackslashes = destination.string();
+  std::replace(withBackslashes.begin(), withBackslashes.end(), '/', '\\');
+  layer.Run("COPY *.* " + withBackslashes + "\\");
+  EXPECT_EQ(out.lines.back(), "2 file(s) copied");
+  EXPECT_EQ(FileBytes(destination / "Pager.dat"), "COM1\r\n9600\r\n");
+}
+
+TEST_F(CommandLayerTest, CopyRefusesDestinationsItCannotUseAndCreatesNothing) {
+  WriteBytes(root.path() / "plain", "a file, not a folder");
+  const struct {
+    std::string destination;
+    std::string message;
+  } cases[] = {
+      {"C:\\ZINTOR", "Invalid drive specification"},
+      {"c:", "Invalid drive specification"},
+      {(root.path() / "missing").string(), "Path not found"},
+      {(root.path() / "missing" / "deeper").string(), "Path not found"},
+      {(root.path() / "plain").string(), "Path not found"},
+  };
+  for (const auto& c : cases) {
+    out.lines.clear();
+    layer.Run("Copy *.* " + c.destination);
+    EXPECT_EQ(out.lines, std::vector<std::string>{c.message}) << c.destination;
+  }
+  EXPECT_EQ(Names(root.path()), (std::vector<std::string>{"bin", "dst", "plain", "src"}));
+  EXPECT_EQ(Names(source), (std::vector<std::string>{"Pager.dat", "sub", "zintor"}));
+}
+
+TEST_F(CommandLayerTest, CopyRefusesToCopyAFileOntoItself) {
+  for (const std::string& here : {std::string(), std::string("."), source.string()}) {
+    out.lines.clear();
+    layer.Run("Copy *.* " + here);
+    EXPECT_EQ(out.lines,
+              (std::vector<std::string>{"Pager.dat", "File cannot be copied onto itself", "zintor",
+                                        "File cannot be copied onto itself", "0 file(s) copied"}))
+        << '[' << here << ']';
+  }
+  EXPECT_EQ(FileBytes(source / "Pager.dat"), "COM1\r\n9600\r\n");
+  EXPECT_EQ(Names(source), (std::vector<std::string>{"Pager.dat", "sub", "zintor"}));
+}
+
+TEST_F(CommandLayerTest, AFileThatCannotBeCopiedIsNamedNotCountedAndLeavesNothingBehind) {
+  fs::create_directory(destination / "Pager.dat");  // a folder where the copy should go
+  layer.Run("Copy *.* " + destination.string());
+  ASSERT_EQ(out.lines.size(), 4u);
+  EXPECT_EQ(out.lines[0], "Pager.dat");
+  EXPECT_EQ(out.lines[1].rfind("Cannot copy: ", 0), 0u) << out.lines[1];
+  EXPECT_EQ(out.lines[3], "1 file(s) copied");
+  EXPECT_EQ(Names(destination), (std::vector<std::string>{"Pager.dat", "zintor"}));
+  EXPECT_TRUE(fs::is_empty(destination / "Pager.dat"));
+}
+
+TEST_F(CommandLayerTest, FileNamesAreShownWithoutControlCharacters) {
+  fs::remove(source / "zintor");
+  WriteBytes(source / "x\x1b[2Jy\xc2\x9b", "");
+  layer.Run("Copy *.* " + destination.string());
+  EXPECT_EQ(out.lines, (std::vector<std::string>{"Pager.dat", "x?[2Jy?", "2 file(s) copied"}));
+}
+
+TEST_F(CommandLayerTest, AProgramThatDoesNotExistIsABadCommand) {
+  layer.Run("CCD " + destination.string());
+  EXPECT_EQ(out.lines, std::vector<std::string>{"Bad command or file name"});
+}
+
+TEST_F(CommandLayerTest, AProgramGetsTheRestOfTheLineAsItsOneArgumentWithoutAShell) {
+  const fs::path record = Probe("CCD");
+  const std::string hostile =
+      "/tmp/a b; touch pwned1 && touch pwned2 $(touch pwned3) `touch pwned4` > pwned5 | cat "
+      "'\"\\* ~ $HOME";
+  layer.Run("CCD " + hostile);
+  EXPECT_TRUE(out.lines.empty());
+  EXPECT_EQ(FileBytes(record), "1\n" + hostile + "\n");
+  for (const auto& folder : {root.path(), source, programs, destination}) {
+    for (const auto& name : Names(folder)) EXPECT_EQ(name.find("pwned"), std::string::npos);
+  }
+}
+
+TEST_F(CommandLayerTest, AProgramLineIsCodePage437AndAnEmptyRestGivesNoArgument) {
+  const fs::path record = Probe("CCD");
+  layer.Run("CCD   caf\x82\\Z");  // blanks after the command word are not part of the argument
+  EXPECT_EQ(FileBytes(record), "1\ncafé\\Z\n");
+  layer.Run("CCD ");
+  EXPECT_EQ(FileBytes(record), "0\n\n");
+}
+
+}  // namespace
+}  // namespace zintor

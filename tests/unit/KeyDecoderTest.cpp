@@ -1,0 +1,366 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/KeyDecoder.h"
+
+namespace zintor {
+namespace {
+
+using Keys = std::vector<KeyCode>;
+constexpr std::int64_t kMs = 1000;
+constexpr std::uint8_t kAlt = shift::kAlt, kCtrl = shift::kCtrl;
+
+// Bytes arriving at a time; empty bytes are only the passing of time.
+struct Chunk {
+  std::string bytes;
+  std::int64_t at = 0;
+};
+
+// Bytes fed as one chunk at time 0, or as several at their times.
+struct Case {
+  std::vector<Chunk> feeds;
+  Keys keys;
+  std::uint8_t flags = 0;
+};
+
+Keys Drain(KeyDecoder& d) {
+  Keys keys;
+  KeyCode k;
+  while (d.Next(k)) keys.push_back(k);
+  return keys;
+}
+
+// Feeds every chunk, lets a second pass so that nothing is left pending, and collects the keys.
+Keys Decode(KeyDecoder& d, const std::vector<Chunk>& feeds) {
+  std::int64_t last = 0;
+  for (const Chunk& c : feeds) {
+    d.Feed(c.bytes, c.at);
+    last = c.at;
+  }
+  d.Tick(last + 1000 * kMs);
+  return Drain(d);
+}
+
+void Check(const std::vector<Case>& cases, std::uint8_t erase = 127) {
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const Chunk& f : c.feeds)
+      shown += testing::PrintToString(f.bytes) + "@" + std::to_string(f.at) + " ";
+    SCOPED_TRACE(shown);
+    KeyDecoder d(erase);
+    EXPECT_EQ(Decode(d, c.feeds), c.keys);
+    EXPECT_EQ(d.ShiftFlags(), c.flags);
+  }
+}
+
+TEST(KeyDecoder, OrdinaryBytesAreTheirCodes) {
+  Check({
+      {{{"aZ~ 1"}}, {'a', 'Z', '~', ' ', '1'}},
+      {{{"\r"}}, {key::kEnter}},
+      {{{"\n"}}, {10}},
+      {{{"\t"}}, {key::kTab}},
+      {{{"\x01\x1a"}}, {1, 26}},
+      {{{"\x7f"}}, {key::kBackspace}},
+      {{{"\b"}}, {key::kBackspace}},
+      {{{std::string("a\0b", 3)}}, {'a', 'b'}},
+  });
+}
+
+TEST(KeyDecoder, TheTerminalsEraseCharacterIsBackspace) {
+  Check({{{{"\x1f\b\x7f"
+            "a"}},
+          {8, 8, 8, 'a'}}},
+        0x1f);
+  Check({{{{std::string("\0a", 2)}}, {'a'}}}, 0);  // a disabled erase character
+}
+
+TEST(KeyDecoder, Utf8CharactersBecomeTheirCp437CodesOrAreDropped) {
+  Check({
+      {{{"\xc3\xa9"}}, {130}},                       // é
+      {{{"\xc3\xbc\xc3\x87"}}, {129, 128}},          // ü Ç
+      {{{"\xe2\x96\x91\xe2\x95\x94"}}, {176, 201}},  // ░ ╔
+      {{{"\xce\xb2"}}, {225}},                       // Greek beta, the PC's 225
+      {{{"a\xf0\x9f\x98\x80z"}}, {'a', 'z'}},        // an emoji has no code
+      {{{"\xe2\x82\xac"}}, {}},                      // nor has the euro sign
+      {{{"\xe2\x99\xaa\xe2\x98\xba"}}, {}},          // glyphs of control codes never act as them
+      {{{"\xc3"}, {"\xa9", 5 * kMs}}, {130}},        // split across feeds
+      {{{"\xf0\x9f"}, {"\x98\x80q", 5 * kMs}}, {'q'}},
+  });
+}
+
+TEST(KeyDecoder, MalformedUtf8IsDroppedWithoutLeaking) {
+  Check({
+      {{{"\xa9x"}}, {'x'}},  // a stray continuation byte
+      {{{"\xc3x"}}, {'x'}},  // a character cut short
+      {{{"\xe2\x96\r"}}, {key::kEnter}},
+      {{{"\xc3\x1b[A"}}, {key::kUp}},
+      {{{"\xc0\xaf\xe0\x80\xaf"}}, {}},  // overlong forms
+      {{{"\xed\xa0\x80"}}, {}},          // a surrogate
+      {{{"\xf4\x90\x80\x80"}}, {}},      // beyond Unicode
+      {{{"\xf8\xfe\xff"
+         "b"}},
+       {'b'}},  // bytes that never start a character
+  });
+}
+
+TEST(KeyDecoder, ExtendedKeysAreTheirNegatedScanCodes) {
+  Check({
+      {{{"\x1b[A\x1b[B\x1b[D\x1b[C"}}, {-72, -80, -75, -77}},
+      {{{"\x1bOA\x1bOB\x1bOD\x1bOC"}}, {-72, -80, -75, -77}},
+      {{{"\x1b[H\x1bOH\x1b[1~\x1b[7~"}}, {-71, -71, -71, -71}},
+      {{{"\x1b[F\x1bOF\x1b[4~\x1b[8~"}}, {-79, -79, -79, -79}},
+      {{{"\x1b[2~\x1b[3~\x1b[5~\x1b[6~"}}, {-82, -83, -73, -81}},
+      {{{"\x1bOP\x1bOQ\x1bOR\x1bOS"}}, {-59, -60, -61, -62}},
+      {{{"\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~"}}, {-59, -60, -61, -62, -63}},
+      {{{"\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E"}}, {-59, -60, -61, -62, -63}},
+      {{{"\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~"}}, {-64, -65, -66, -67, -68}},
+      {{{"\x1b[23~\x1b[24~"}}, {-133, -134}},
+      {{{"\x1b[Z"}}, {key::kShiftTab}},
+      // the keypad in its application mode
+      {{{"\x1bOM\x1bOp\x1bOy\x1bOj\x1bOo\x1bOX"}}, {13, '0', '9', '*', '/', '='}},
+  });
+}
+
+TEST(KeyDecoder, ModifiedKeysGiveThePcCodesWhereThePcHasThem) {
+  Check({
+      // Shift, Ctrl and Alt with the function keys
+      {{{"\x1b[11;2~\x1b[1;2P\x1b[21;2~\x1b[23;2~\x1b[24;2~"}}, {-84, -84, -93, -135, -136}},
+      {{{"\x1b[1;5Q\x1b[1;5S\x1b[15;5~\x1b[21;5~\x1b[23;5~\x1b[24;5~"}},
+       {-95, -97, -98, -103, -137, -138}},
+      {{{"\x1b[1;3P\x1b[17;3~\x1b[21;3~\x1b[23;3~\x1b[24;3~"}}, {-104, -109, -113, -139, -140}},
+      // Ctrl with the cursor keys
+      {{{"\x1b[1;5D\x1b[1;5C\x1b[1;5F\x1b[6;5~\x1b[1;5H\x1b[5;5~"}},
+       {-115, -116, -117, -118, -119, -132}},
+      {{{"\x1b[1;5A\x1b[1;5B\x1b[2;5~\x1b[3;5~"}}, {-141, -145, -146, -147}},
+      // Alt with the cursor keys
+      {{{"\x1b[1;3H\x1b[1;3A\x1b[5;3~\x1b[1;3D\x1b[1;3C"}}, {-151, -152, -153, -155, -157}},
+      {{{"\x1b[1;3F\x1b[1;3B\x1b[6;3~\x1b[2;3~\x1b[3;3~"}}, {-159, -160, -161, -162, -163}},
+      // Shift with the cursor keys: the key itself
+      {{{"\x1b[1;2A\x1b[1;2H\x1b[4;2~\x1b[5;2~\x1b[2;2~\x1b[3;2~"}},
+       {-72, -71, -79, -73, -82, -83}},
+      // several modifiers: Alt before Ctrl before Shift, as on the PC
+      {{{"\x1b[1;7A\x1b[1;6D\x1b[15;8~\x1b[1;4B"}}, {-152, -115, -108, -160}},
+  });
+}
+
+TEST(KeyDecoder, EscWithALetterOrDigitIsAltWithThatKey) {
+  // The letter keys' scan codes run along the keyboard's rows.
+  const std::pair<std::string, KeyCode> rows[] = {
+      {"qwertyuiop", -16}, {"asdfghjkl", -30}, {"zxcvbnm", -44}, {"1234567890", -120}};
+  for (const auto& [row, first] : rows) {
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      const auto code = static_cast<KeyCode>(first - static_cast<int>(i));
+      for (char ch : {row[i], static_cast<char>(std::toupper(row[i]))}) {
+        SCOPED_TRACE(std::string(1, ch));
+        KeyDecoder d;
+        EXPECT_EQ(Decode(d, {{std::string("\x1b") + ch}}), Keys{code});
+      }
+    }
+  }
+}
+
+TEST(KeyDecoder, EscWithOtherKeys) {
+  Check({
+      {{{"\x1b-\x1b\r\x1b\x7f\x1b "}}, {'-', 13, 8, ' '}},  // Alt with a key of no Alt code
+      {{{"\x1b\xc3\xa9"}}, {130}},
+      {{{"\x1b\x1b"}}, {27, 27}},  // the first ESC is Esc, the second waits and times out
+      {{{"\x1b\x1bq"}}, {27, -16}},
+      {{{"\x1b\x1b[A"}}, {27, -72}},
+      // a sequence's opening that nothing follows is Alt with that key
+      {{{"\x1bO"}}, {-24}},
+      {{{"\x1bP"}}, {-25}},
+      {{{"\x1b["}}, {'['}},
+      {{{"\x1b]"}}, {']'}},
+  });
+}
+
+TEST(KeyDecoder, LoneEscWaitsForTheTimeout) {
+  Check({
+      {{{"\x1b", 0}, {"q", 24 * kMs}}, {-16}},
+      {{{"\x1b", 0}, {"q", 26 * kMs}}, {27, 'q'}},
+      {{{"\x1b", 0}, {"q", 25 * kMs}}, {27, 'q'}},
+      {{{"\x1b", 0}, {"", 24 * kMs}, {"q", 24 * kMs}}, {-16}},  // an early tick settles nothing
+      {{{"\x1b", 0}, {"", 26 * kMs}, {"q", 26 * kMs}}, {27, 'q'}},
+      {{{"\x1b", 0}, {"[A", 20 * kMs}}, {-72}},
+      {{{"\x1b[", 0}, {"A", 30 * kMs}}, {'[', 'A'}},
+      {{{"\x1bO", 0}, {"P", 30 * kMs}}, {-24, 'P'}},
+      {{{"a\x1b", 0}, {"b", 10 * kMs}, {"\x1b", 50 * kMs}}, {'a', -48, 27}},
+  });
+}
+
+TEST(KeyDecoder, DeadlineIsSetOnlyWhileAnEscMayStillBeAlt) {
+  const struct {
+    std::string bytes;
+    std::int64_t deadline;
+  } cases[] = {
+      {"", -1},
+      {"a", -1},
+      {"\x1b", 1025 * kMs},
+      {"\x1b[", 1025 * kMs},
+      {"\x1bO", 1025 * kMs},
+      {"\x1b]", 1025 * kMs},
+      {"\x1b[1", -1},  // a sequence under way waits for its end
+      {"\x1b]11;", -1},
+      {"\xc3", -1},
+      {"\x1bq", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    KeyDecoder d;
+    d.Feed(c.bytes, 1000 * kMs);
+    EXPECT_EQ(d.Deadline(), c.deadline);
+    d.Tick(1024 * kMs);
+    EXPECT_EQ(d.Deadline(), c.deadline);
+    d.Tick(1025 * kMs);
+    EXPECT_EQ(d.Deadline(), -1);
+  }
+}
+
+TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
+  Check({
+      {{{"\x1b[?1;2cx"}}, {'x'}},                         // a device attributes answer
+      {{{"\x1b[12;40Rx"}}, {'x'}},                        // a cursor position report
+      {{{"\x1b[1;2Rx"}}, {'x'}},                          // ... even where it looks like F3
+      {{{"\x1b]11;rgb:0000/0000/0000\x07x"}}, {'x'}},     // OSC ended by BEL
+      {{{"\x1b]11;rgb:00/00/00\x1b\\x"}}, {'x'}},         // OSC ended by ST
+      {{{"\x1bP1+r544e=787465726d\x1b\\x"}}, {'x'}},      // DCS
+      {{{"\x1b_Gi=1;OK\x1b\\x"}}, {'x'}},                 // APC
+      {{{"\x1b[200~\x1b[99~\x1b[2 q\x1b[1$yx"}}, {'x'}},  // unknown finals and intermediates
+      {{{"\x1b[5A\x1b[1;5E\x1b[Ex"}}, {'x'}},             // a count, the keypad's centre
+      {{{"\x1bOzx\x1b[[Zx"}}, {'x', 'x'}},
+      {{{"\x1b[" + std::string(200, '1') + "Ax"}}, {'x'}},  // longer than kept
+      {{{"\x1b[12\rx"}}, {key::kEnter, 'x'}},  // a control byte breaks off the sequence
+      {{{"\x1b[12\x1b[Bx"}}, {key::kDown, 'x'}},
+      {{{"\x1b]0;title\x1b[Ax"}}, {key::kUp, 'x'}},  // so does ESC in a string
+  });
+}
+
+TEST(KeyDecoder, SequencesSplitAcrossFeedsAreStillDecoded) {
+  Check({
+      {{{"\x1b[", 0}, {"1;5", 1 * kMs}, {"A", 2 * kMs}}, {-141}},
+      {{{"\x1b[2", 0}, {"4~", 300 * kMs}}, {-134}},
+      {{{"\x1bO", 0}, {"S", 10 * kMs}}, {-62}},
+      {{{"\x1b]11;rgb", 0}, {":0/0/0\x07k", 90 * kMs}}, {'k'}},
+      {{{"\x1bP1+r\x1b", 0}, {"\\q", 90 * kMs}}, {'q'}},
+      {{{"\x1b[?1", 0}, {"5u\x1b[57443;3", 5 * kMs}, {"u", 6 * kMs}}, {}, kAlt},
+  });
+}
+
+TEST(KeyDecoder, KittyModifierEventsSetTheShiftFlags) {
+  // Press and release are given with and without the key's own modifier bit.
+  Check({
+      {{{"\x1b[57443u"}}, {}, kAlt},
+      {{{"\x1b[57443;3u"}}, {}, kAlt},
+      {{{"\x1b[57449;1:1u"}}, {}, kAlt},  // right Alt
+      {{{"\x1b[57443;3u\x1b[57443;3:3u"}}, {}, 0},
+      {{{"\x1b[57443u\x1b[57443;1:3u"}}, {}, 0},
+      {{{"\x1b[57443;3u\x1b[57443;3:2u"}}, {}, kAlt},  // a repeat
+      {{{"\x1b[57442u"}}, {}, kCtrl},
+      {{{"\x1b[57448;5u\x1b[57448;5:3u"}}, {}, 0},
+      {{{"\x1b[57442u\x1b[57443;7u"}}, {}, kAlt | kCtrl},
+      {{{"\x1b[57442u\x1b[57443;7u\x1b[57443;7:3u"}}, {}, kCtrl},
+      {{{"\x1b[57442u\x1b[57443;7u\x1b[57443;7:3u\x1b[57442;5:3u"}}, {}, 0},
+      {{{"\x1b[57443u\x1b[57449;3u\x1b[57443;3:3u"}}, {}, kAlt},  // the other Alt is still down
+      {{{"\x1b[57443u", 0}, {"\x1b[57443;3:3u", 80 * kMs}}, {}, 0},
+      // other keys' modifier bits tell the state too
+      {{{"\x1b[113;3u"}}, {-16}, kAlt},
+      {{{"\x1b[57443u\x1b[113;3u\x1b[113;3:3u\x1b[57443;3:3u"}}, {-16}, 0},
+      {{{"\x1b[57443u\x1b[97u"}}, {'a'}, 0},
+      {{{"\x1b[?15u\x1b[1;5A"}}, {-141}, kCtrl},
+      {{{"\x1b[?15u\x1b[1;5A\x1b[1;1:3A"}}, {-141}, 0},
+      {{{"\x1b[57441u\x1b[57444u\x1b[57446;1:3u"}}, {}, 0},  // Shift, Super and Meta do not count
+  });
+}
+
+TEST(KeyDecoder, LegacySequencesLeaveTheFlagsAloneUntilKittyAnswers) {
+  KeyDecoder d;
+  EXPECT_FALSE(d.KittyAnswered());
+  EXPECT_EQ(Decode(d, {{"\x1b[1;5A"}}), Keys{-141});
+  EXPECT_EQ(d.ShiftFlags(), 0);
+  EXPECT_EQ(Decode(d, {{"\x1b[?1u"}}), Keys{});
+  EXPECT_TRUE(d.KittyAnswered());
+  EXPECT_EQ(Decode(d, {{"\x1b[1;5A"}}), Keys{-141});
+  EXPECT_EQ(d.ShiftFlags(), kCtrl);
+}
+
+TEST(KeyDecoder, KittyKeyEvents) {
+  Check({
+      {{{"\x1b[97u\x1b[97;2u\x1b[97;65u\x1b[97;66u\x1b[97;129u"}}, {'a', 'A', 'A', 'a', 'a'}},
+      {{{"\x1b[49:33;2u\x1b[97;2;65u\x1b[233u\x1b[101;1;233u"}}, {'!', 'A', 130, 130}},
+      {{{"\x1b[97;;97u\x1b[49;;49:50u"}}, {'a', '1', '2'}},  // text without modifiers
+      {{{"\x1b[128512u\x1b[8364u"}}, {}},                    // no CP437 code
+      // another layout: Alt and Ctrl go by the key's US place
+      {{{"\x1b[1081::113;3u\x1b[1089::99;5u\x1b[1081::113;1;1081u"}}, {-16, 3}},
+      {{{"\x1b[13u\x1b[27u\x1b[9u\x1b[9;2u\x1b[127u"}}, {13, 27, 9, -15, 8}},
+      {{{"\x1b[97;5u\x1b[122;6u\x1b[91;5u\x1b[49;5u"}},
+       {1, 26, 27, '1'},
+       kCtrl},  // Ctrl, still down
+      {{{"\x1b[113;3u\x1b[109;4u\x1b[48;3u\x1b[113;7u\x1b[45;3u\x1b[13;3u"}},
+       {-16, -50, -129, -16, '-', 13},
+       kAlt},                                               // Alt, still down
+      {{{"\x1b[97;1:3u\x1b[97;1:2u\x1b[13;1:3u"}}, {'a'}},  // a release gives no key
+      {{{"\x1b[57399u\x1b[57408u\x1b[57411u\x1b[57414u"}}, {'0', '9', '*', 13}},  // keypad
+      {{{"\x1b[57419u\x1b[57426u\x1b[57417;5u\x1b[57427u"}}, {-72, -83, -115}},
+      {{{"\x1b[57376u\x1b[57428u\x1b[57358u"}}, {}},  // F13, media and lock keys
+      {{{"\x1b[1;1:2A\x1b[1;5:3A\x1b[3;1:3~\x1b[13~\x1b[1;3P"}}, {-72, -61, -104}},
+  });
+}
+
+TEST(KeyDecoder, ClearDropsKeysAndWhatTheSequenceUnderWayWouldGive) {
+  const struct {
+    std::string before, after;
+    Keys keys;
+  } cases[] = {
+      {"abc\x1b[A", "d", {'d'}},    {"a\x1b", "", {}},  // a pending ESC
+      {"a\x1b", "q", {}},                               // ... or the Alt key it may be part of
+      {"\x1b[1;5", "Ax", {'x'}},                        // the rest of a sequence is not typed keys
+      {"\xc3", "\xa9z", {'z'}},     {"\x1b]11;rgb:", "0/0/0\x07y", {'y'}},
+      {"\x1b[1", "\ry", {13, 'y'}},  // a key that breaks off the sequence still counts
+      {"\x1b", "\x1b[A", {-72}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.before + "|" + c.after));
+    KeyDecoder d;
+    d.Feed(c.before, 0);
+    d.Clear();
+    EXPECT_EQ(Decode(d, {{c.after, 10 * kMs}}), c.keys);
+  }
+}
+
+TEST(KeyDecoder, ClearKeepsTheShiftFlagsAndTheKittyAnswer) {
+  KeyDecoder d;
+  d.Feed("\x1b[?1u\x1b[57442u\x1b[97;5u", 0);
+  d.Clear();
+  KeyCode k;
+  EXPECT_FALSE(d.Next(k));
+  EXPECT_EQ(d.ShiftFlags(), kCtrl);
+  EXPECT_TRUE(d.KittyAnswered());
+}
+
+TEST(KeyDecoder, KeysComeOutInOrderAcrossManyFeeds) {
+  KeyDecoder d;
+  std::string typed;
+  Keys taken;
+  for (int i = 0; i < 5000; ++i) {
+    const char ch = static_cast<char>('a' + i % 26);
+    typed += ch;
+    d.Feed(std::string(1, ch) + "\x1b[A", i * kMs);
+    KeyCode k;
+    if (i % 3 == 0) {
+      while (d.Next(k)) taken.push_back(k);
+    }
+  }
+  for (KeyCode k : Drain(d)) taken.push_back(k);
+  ASSERT_EQ(taken.size(), 2 * typed.size());
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    EXPECT_EQ(taken[2 * i], typed[i]);
+    EXPECT_EQ(taken[2 * i + 1], key::kUp);
+  }
+}
+
+}  // namespace
+}  // namespace zintor

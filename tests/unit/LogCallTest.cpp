@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/unit/WorkingMode.h"
+
+namespace zintor {
+namespace {
+
+using LogCallTest = fake::WorkingMode;
+
+using fake::kSeparator;
+
+TEST_F(LogCallTest, TheFirstPageCreatesTheLogWithOneRecord) {
+  LogCall(d);
+  EXPECT_EQ(Log(), kSeparator + "Pager was called on 03-05-2026 10:00:00\r\n");
+  EXPECT_EQ(Log().size(), 83u);
+}
+
+TEST_F(LogCallTest, EachPageAddsItsRecordAtTheEnd) {
+  LogCall(d);
+  h.world.Advance(61.5);
+  LogCall(d);
+  EXPECT_EQ(Log(), kSeparator + "Pager was called on 03-05-2026 10:00:00\r\n" + kSeparator +
+                       "Pager was called on 03-05-2026 10:01:02\r\n");
+}
+
+TEST_F(LogCallTest, TheRecordOverwritesAnEndOfFileMark) {
+  folder.Write("PAGER.LOG", "old\r\n\x1A\x1A\r\n");
+  LogCall(d);
+  EXPECT_EQ(folder.List(), "PAGER.LOG");
+  EXPECT_EQ(folder.Read("PAGER.LOG"),
+            "old\r\n" + kSeparator + "Pager was called on 03-05-2026 10:00:00\r\n");
+}
+
+struct TimeCase {
+  DateTime now;
+  const char* written;
+};
+
+class LoggedTime : public fake::WorkingMode, public testing::WithParamInterface<TimeCase> {};
+
+TEST_P(LoggedTime, IsRoundedToTheNearestSecondWithinItsDay) {
+  h.world.start = GetParam().now;
+  LogCall(d);
+  EXPECT_EQ(Log(), kSeparator + "Pager was called on " + GetParam().written + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LoggedTime,
+    testing::Values(TimeCase{{2026, 12, 31, 23, 59, 59, 40}, "12-31-2026 23:59:59"},
+                    TimeCase{{2026, 12, 31, 23, 59, 59, 60}, "12-31-2026 23:59:59"},
+                    TimeCase{{2026, 3, 5, 14, 5, 9, 62}, "03-05-2026 14:05:10"},
+                    TimeCase{{2026, 3, 5, 14, 5, 9, 49}, "03-05-2026 14:05:09"},
+                    TimeCase{{2026, 3, 5, 10, 59, 59, 50}, "03-05-2026 11:00:00"},
+                    TimeCase{{2026, 1, 9, 0, 0, 0, 0}, "01-09-2026 00:00:00"}));
+
+struct FailureCase {
+  const char* name;
+  std::string logFile;
+  std::string failure;
+};
+
+class LogFailure : public fake::WorkingMode, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(LogFailure, EndsWithTheMessageOfItsCause) {
+  mkdir("folder.log", 0755);
+  d.config.LogFile = GetParam().logFile;
+  EXPECT_EQ(fake::FailureOf([&] { LogCall(d); }), GetParam().failure);
+  EXPECT_EQ(folder.List(), "folder.log");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LogFailure,
+    testing::Values(FailureCase{"Empty", "", "Bad file name or number in LogCall"},
+                    FailureCase{"TooLong", std::string(300, 'x'),
+                                "Bad file name in LogCall (" + std::string(300, 'x') + ")"},
+                    FailureCase{"MissingFolder", "nofolder/Pager.log",
+                                "Path not found in LogCall (nofolder/Pager.log)"},
+                    FailureCase{"AFolder", "folder.log",
+                                "Path/File access error in LogCall (folder.log)"}),
+    fake::CaseName{});
+
+TEST_F(LogCallTest, AReadOnlyLogIsLeftAsItWas) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions are not enforced for root";
+  folder.Write("Pager.log", "old\r\n");
+  chmod("Pager.log", 0444);
+  EXPECT_EQ(fake::FailureOf([&] { LogCall(d); }), "Permission denied in LogCall (Pager.log)");
+  EXPECT_EQ(Log(), "old\r\n");
+}
+
+}  // namespace
+}  // namespace zintor

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "tools/modem/ControlCommand.h"
+#include "tools/modem/ModemOptions.h"
+
+namespace zintor::modem {
+namespace {
+
+std::optional<ModemOptions> Parse(std::vector<std::string> args, std::string* why = nullptr) {
+  std::string error;
+  auto options = ParseModemOptions(args, error);
+  if (why) *why = error;
+  return options;
+}
+
+TEST(ModemOptions, DefaultsAreAPlainModem) {
+  const auto o = Parse({});
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->result, "NO CARRIER");
+  EXPECT_EQ(o->ringEvery, 0);
+  EXPECT_TRUE(o->refuse.empty());
+  EXPECT_LT(o->vanishAfter, 0);
+  EXPECT_FALSE(o->help);
+}
+
+TEST(ModemOptions, ReadsEveryOptionInBothForms) {
+  const auto o = Parse({"--link",         "/tmp/m", "--control=/tmp/c", "--log",    "l.txt",
+                        "--refuse",       "ATZ",    "--refuse=ATD*",    "--result", "busy",
+                        "--result-delay", "0",      "--ring-every",     "6",        "--rings=2",
+                        "--ring-gap",     "0.5",    "--vanish-after",   "3",        "-v"});
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->link, "/tmp/m");
+  EXPECT_EQ(o->control, "/tmp/c");
+  EXPECT_EQ(o->log, "l.txt");
+  EXPECT_EQ(o->refuse, (std::vector<std::string>{"ATZ", "ATD*"}));
+  EXPECT_EQ(o->result, "BUSY");
+  EXPECT_EQ(o->resultDelay, 0);
+  EXPECT_EQ(o->ringEvery, 6);
+  EXPECT_EQ(o->rings, 2);
+  EXPECT_EQ(o->ringGap, 0.5);
+  EXPECT_EQ(o->vanishAfter, 3);
+  EXPECT_TRUE(o->verbose);
+  EXPECT_EQ(Parse({"--result", "none"})->result, "");
+  EXPECT_EQ(Parse({"--result", "No Dial Tone"})->result, "NO DIAL TONE");
+  EXPECT_TRUE(Parse({"--help"})->help);
+}
+
+TEST(ModemOptions, RejectsMistakesWithAReason) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--result", "CONNECT"},
+      {"--ring-every", "-1"},
+      {"--ring-every", "soon"},
+      {"--rings", "2x"},
+      {"--link"},
+      {"--colour", "blue"},
+      {"extra"},
+      {"--result-delay=nan"},
+      {"--refuse", ""},
+  };
+  for (const auto& args : bad) {
+    std::string why;
+    EXPECT_FALSE(Parse(args, &why)) << args[0];
+    EXPECT_FALSE(why.empty()) << args[0];
+  }
+}
+
+TEST(ModemOptions, HelpNamesEveryOptionAndControlCommand) {
+  const std::string help = ModemHelp();
+  for (const char* word :
+       {"--link",         "--control",    "--log",     "--refuse",    "--result",
+        "--result-delay", "--ring-every", "--rings",   "--ring-gap",  "--vanish-after",
+        "--verbose",      "--help",       "ring N",    "result TEXT", "hangup-line",
+        "refuse TEXT",    "accept TEXT",  "send TEXT", "vanish",      "quit"}) {
+    EXPECT_NE(help.find(word), std::string::npos) << word;
+  }
+}
+
+TEST(ControlCommand, ReadsEachCommand) {
+  using Kind = ControlCommand::Kind;
+  struct Case {
+    const char* line;
+    Kind kind;
+    int count;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"ring", Kind::kRing, 1, ""},
+      {"RING 3\r", Kind::kRing, 3, ""},
+      {"result BUSY", Kind::kResult, 1, "BUSY"},
+      {"result no dial tone", Kind::kResult, 1, "NO DIAL TONE"},
+      {"result none", Kind::kResult, 1, ""},
+      {"hangup-line", Kind::kHangupLine, 1, ""},
+      {"refuse ATZ", Kind::kRefuse, 1, "ATZ"},
+      {"accept ATZ", Kind::kAccept, 1, "ATZ"},
+      {"send \\r\\nRI", Kind::kSend, 1, "\r\nRI"},
+      {"  vanish  ", Kind::kVanish, 1, ""},
+      {"quit", Kind::kQuit, 1, ""},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const auto command = ParseControlCommand(c.line, error);
+    ASSERT_TRUE(command) << c.line << ": " << error;
+    EXPECT_EQ(command->kind, c.kind) << c.line;
+    EXPECT_EQ(command->count, c.count) << c.line;
+    EXPECT_EQ(command->text, c.text) << c.line;
+  }
+}
+
+TEST(ControlCommand, BlankLinesAreNothingAndMistakesAreSaid) {
+  std::string error;
+  EXPECT_FALSE(ParseControlCommand("  \r", error));
+  EXPECT_TRUE(error.empty());
+  for (const char* bad : {"ring 0", "ring x", "ring 99999", "result OK", "send", "send \\q",
+                          "quit now", "refuse", "dance"}) {
+    EXPECT_FALSE(ParseControlCommand(bad, error)) << bad;
+    EXPECT_FALSE(error.empty()) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace zintor::modem

@@ -1,0 +1,230 @@
+// The serial driver talking to a real zinmodem process.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "platform/PosixSerialLine.h"
+#include "platform/SystemClock.h"
+#include "tests/unit/PtyPair.h"
+
+namespace zintor {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::FatalFrom;
+using test::WaitUntil;
+
+// zinmodem is built next to the test program.
+std::string ZinmodemPath() {
+  return (fs::read_symlink("/proc/self/exe").parent_path() / "zinmodem").string();
+}
+
+class Zinmodem : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char dirTemplate[] = "/tmp/zinmodem-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(dirTemplate), nullptr);
+    dir = dirTemplate;
+    ASSERT_TRUE(fs::exists(ZinmodemPath())) << ZinmodemPath();
+  }
+
+  void TearDown() override {
+    line.Close();
+    Stop(SIGTERM);
+    fs::remove_all(dir);
+  }
+
+  // Starts zinmodem with a control FIFO and a log in the test's folder and `extra` options.
+  void Start(std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {ZinmodemPath(), "--control",      Control(), "--log",
+                                     Log(),          "--result-delay", "0"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::dup2(out[1], STDOUT_FILENO);
+      const int null = ::open("/dev/null", O_RDONLY);
+      ::dup2(null, STDIN_FILENO);
+      std::vector<char*> argv;
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    output = out[0];
+    ::fcntl(output, F_SETFL, O_NONBLOCK);
+    // The first line is the device.
+    std::string first;
+    WaitUntil(output, [&] {
+      char c;
+      while (first.find('\n') == std::string::npos && ::read(output, &c, 1) == 1) first += c;
+      return first.find('\n') != std::string::npos;
+    });
+    ASSERT_NE(first.find('\n'), std::string::npos) << "zinmodem printed no device";
+    device = first.substr(0, first.find('\n'));
+  }
+
+  std::string Control() const { return dir + "/control"; }
+  std::string Log() const { return dir + "/modem.log"; }
+
+  void Tell(const std::string& command) const {
+    const int fd = ::open(Control().c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    const std::string text = command + "\n";
+    EXPECT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(fd);
+  }
+
+  // What the driver receives until `ending` has come (or 5 s pass).
+  std::string ReceiveUntil(const std::string& ending) {
+    std::string got;
+    WaitUntil(line.PollFd(), [&] {
+      got += line.TakeBytes();
+      return got.size() >= ending.size() &&
+             got.compare(got.size() - ending.size(), ending.size(), ending) == 0;
+    });
+    return got;
+  }
+
+  // Ends zinmodem with `signal` (unless it has ended) and returns its exit status.
+  int Stop(int signal) {
+    if (child <= 0) return -1;
+    if (signal != 0) ::kill(child, signal);
+    // Its standard output closes as it exits.
+    const bool ended = WaitUntil(output, [&] {
+      char c;
+      return ::read(output, &c, 1) == 0;
+    });
+    if (!ended) {
+      ::kill(child, SIGKILL);
+      ADD_FAILURE() << "zinmodem did not end";
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(output);
+    child = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  std::string dir;
+  pid_t child = -1;
+  int output = -1;
+  std::string device;
+  SystemClock clock;
+  PosixSerialLine line{clock};
+};
+
+TEST_F(Zinmodem, InitialisesRingsDialsAndHangsUpThroughTheDriver) {
+  Start();
+  line.Open(device, device + ":2400,N,8,1");
+  line.SendLine("ATZ");
+  EXPECT_EQ(ReceiveUntil("OK\r\n"), "ATZ\r\r\nOK\r\n");
+
+  Tell("ring");
+  EXPECT_EQ(ReceiveUntil("RING\r\n"), "\r\nRING\r\n");
+
+  line.SendLine("ATDT555,,,246");
+  line.SendLine("+++++");
+  line.SendLine("ATH");
+  EXPECT_EQ(ReceiveUntil("NO CARRIER\r\n"),
+            "ATDT555,,,246\r\r\nOK\r\nATH\r\r\nOK\r\n\r\nNO CARRIER\r\n");
+
+  std::ifstream log(Log());
+  const std::regex entry(R"(\d+\.\d{3} (.*))");
+  std::vector<std::string> commands;
+  for (std::string text; std::getline(log, text);) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(text, m, entry)) << text;
+    commands.push_back(m[1]);
+  }
+  EXPECT_EQ(commands, (std::vector<std::string>{"ATZ", "ATDT555,,,246", "+++", "ATH"}));
+}
+
+TEST_F(Zinmodem, RefusesItsCommandAndSendsTheChosenResult) {
+  Start({"--refuse", "AT&F", "--result", "BUSY"});
+  line.Open(device, device + ":9600,N,8,1");
+  line.SendLine("AT&F");
+  EXPECT_EQ(ReceiveUntil("ERROR\r\n"), "AT&F\r\r\nERROR\r\n");
+  line.SendLine("ATD1");
+  line.SendLine("+++");
+  line.SendLine("ATH");
+  EXPECT_EQ(ReceiveUntil("BUSY\r\n"), "ATD1\r\r\nOK\r\nATH\r\r\nOK\r\n\r\nBUSY\r\n");
+}
+
+TEST_F(Zinmodem, TimedRingsStartWithTheFirstCommandAndStopAfterTheirCount) {
+  Start({"--ring-every", "0.1", "--rings", "2"});
+  line.Open(device, device + ":2400,N,8,1");
+  line.SendLine("AT");
+  EXPECT_EQ(ReceiveUntil("RING\r\n\r\nRING\r\n"), "AT\r\r\nOK\r\n\r\nRING\r\n\r\nRING\r\n");
+  // Nothing more comes in three ring periods.
+  std::string more;
+  WaitUntil(
+      line.PollFd(),
+      [&] {
+        more += line.TakeBytes();
+        return !more.empty();
+      },
+      300ms);
+  EXPECT_EQ(more, "");
+}
+
+TEST_F(Zinmodem, AVanishedModemIsADeviceIoError) {
+  Start();
+  line.Open(device, device + ":2400,N,8,1");
+  line.SendLine("AT");
+  ReceiveUntil("OK\r\n");
+  Tell("vanish");
+  const auto error =
+      FatalFrom([&] { WaitUntil(line.PollFd(), [&] { return line.BytesWaiting() == 99999; }); });
+  ASSERT_TRUE(error) << "the device did not go";
+  EXPECT_EQ(error->message, "Device I/O error");
+  EXPECT_EQ(error->object, device);
+}
+
+TEST_F(Zinmodem, EndsCleanlyOnQuitAndOnSigtermRemovingWhatItMade) {
+  const std::string link = dir + "/modem";
+  Start({"--link", link});
+  EXPECT_EQ(fs::read_symlink(link), device);
+  EXPECT_TRUE(fs::is_fifo(Control()));
+  Tell("quit");
+  EXPECT_EQ(Stop(0), 0);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+  EXPECT_FALSE(fs::exists(Control()));
+
+  Start({"--link", link});
+  EXPECT_EQ(Stop(SIGTERM), 0);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+}
+
+TEST(ZinmodemCommandLine, ExplainsItselfAndRejectsBadOptions) {
+  const auto run = [](const std::string& args, std::string& out) {
+    out.clear();
+    FILE* p = ::popen((ZinmodemPath() + " " + args + " 2>&1").c_str(), "r");
+    if (p == nullptr) return -1;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    const int status = ::pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  std::string out;
+  EXPECT_EQ(run("--help", out), 0);
+  EXPECT_NE(out.find("Usage: zinmodem"), std::string::npos);
+  EXPECT_EQ(run("--result OK", out), 2);
+  EXPECT_NE(out.find("--result"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zintor

@@ -1,0 +1,20 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zintor::modem {
+
+// One line from zinmodem's control FIFO.
+struct ControlCommand {
+  enum class Kind { kRing, kResult, kHangupLine, kRefuse, kAccept, kSend, kVanish, kQuit };
+  Kind kind = Kind::kRing;
+  int count = 1;     // rings, for kRing
+  std::string text;  // the result, command or bytes
+};
+
+// Reads a control line. A blank line gives nullopt with an empty `error`; a line not understood
+// gives nullopt and says why in `error`.
+std::optional<ControlCommand> ParseControlCommand(std::string_view line, std::string& error);
+
+}  // namespace zintor::modem

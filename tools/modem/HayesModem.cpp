@@ -1,0 +1,188 @@
+#include "tools/modem/HayesModem.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <utility>
+
+namespace zintor::modem {
+namespace {
+
+constexpr std::size_t kLineLimit = 255;  // a longer command is cut, as a modem's buffer would
+
+char Upper(char c) {
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+std::string UpperText(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(), Upper);
+  return out;
+}
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The number after a command letter; none is 0.
+int TakeNumber(std::string_view text, std::size_t& i) {
+  int value = 0;
+  while (i < text.size() && IsDigit(text[i])) {
+    value = std::min(value * 10 + (text[i] - '0'), 999);
+    ++i;
+  }
+  return value;
+}
+
+void HangUp(HayesModem& m, bool& hungUp) {
+  if (m.offHook) hungUp = true;
+  m.offHook = m.online = false;
+}
+
+enum class Outcome { kOk, kError, kDialling };
+
+// Carries out the commands after "AT" in `text` (upper case), one letter at a time.
+Outcome RunCommands(HayesModem& m, std::string_view text, bool& hungUp) {
+  std::size_t i = 2;
+  while (i < text.size()) {
+    const char letter = text[i++];
+    switch (letter) {
+      case ' ':
+        break;
+      case 'E':
+      case 'V':
+      case 'Q': {
+        const int value = TakeNumber(text, i);
+        if (value > 1) return Outcome::kError;
+        (letter == 'E' ? m.echo : letter == 'V' ? m.verbal : m.quiet) = value == 1;
+        break;
+      }
+      case 'Z':
+        TakeNumber(text, i);
+        m.echo = m.verbal = true;
+        m.quiet = false;
+        HangUp(m, hungUp);
+        break;
+      case 'H':
+        if (TakeNumber(text, i) == 0) HangUp(m, hungUp);  // H1 takes the line: nothing to do
+        break;
+      case 'D': {
+        // The rest of the line is the number. A trailing ';' stays in command mode.
+        const bool stay = text.back() == ';';
+        m.offHook = true;
+        m.online = !stay;
+        m.plusRun = 0;
+        return stay ? Outcome::kOk : Outcome::kDialling;
+      }
+      case '&':
+        if (i < text.size()) ++i;
+        TakeNumber(text, i);
+        break;
+      case 'S':
+        TakeNumber(text, i);
+        if (i < text.size() && (text[i] == '=' || text[i] == '?')) ++i;
+        TakeNumber(text, i);
+        break;
+      case '+':
+      case '%':
+      case '\\':
+      case '#':
+        return Outcome::kOk;  // extended commands take the rest of the line
+      default:
+        if (letter < 'A' || letter > 'Z') return Outcome::kError;
+        TakeNumber(text, i);
+    }
+  }
+  return Outcome::kOk;
+}
+
+void RunLine(HayesModem& m, std::string command, HayesReply& reply) {
+  if (command.empty()) return;
+  const std::string upper = UpperText(command);
+  reply.heard.push_back(std::move(command));
+  if (upper.size() < 2 || upper[0] != 'A' || upper[1] != 'T') return;  // not for the modem
+
+  const bool refused = std::any_of(m.refused.begin(), m.refused.end(), [&](const auto& pattern) {
+    return CommandMatches(pattern, upper);
+  });
+  if (refused) {
+    reply.now += ResultBytes(m, "ERROR");
+    return;
+  }
+  bool hungUp = false;
+  switch (RunCommands(m, upper, hungUp)) {
+    case Outcome::kOk:
+      reply.now += ResultBytes(m, "OK");
+      break;
+    case Outcome::kError:
+      reply.now += ResultBytes(m, "ERROR");
+      break;
+    case Outcome::kDialling:
+      break;  // the call's own result comes at its end
+  }
+  if (hungUp && !m.finalResult.empty()) reply.afterHangup += ResultBytes(m, m.finalResult);
+}
+
+}  // namespace
+
+void HearByte(HayesModem& m, char byte, HayesReply& reply) {
+  if (m.online) {
+    // Data for the far end; only a run of three plus signs means something to the modem.
+    if (byte != '+') {
+      m.plusRun = 0;
+    } else if (++m.plusRun == 3) {
+      m.online = false;
+      m.plusRun = 0;
+      m.escapeTail = true;
+      reply.heard.emplace_back("+++");
+      reply.now += ResultBytes(m, "OK");
+    }
+    return;
+  }
+  if (m.escapeTail) {
+    if (byte == '+') return;
+    m.escapeTail = false;
+    if (byte == '\r') return;
+  }
+  if (byte == '\n') return;
+  if (m.echo) reply.echo += byte;
+  if (byte == '\r') {
+    RunLine(m, std::exchange(m.line, {}), reply);
+  } else if (byte == '\b' || byte == '\x7F') {
+    if (!m.line.empty()) m.line.pop_back();
+  } else if (m.line.size() < kLineLimit) {
+    m.line += byte;
+  }
+}
+
+std::string ResultBytes(const HayesModem& m, std::string_view word) {
+  if (m.quiet) return {};
+  if (m.verbal) return "\r\n" + std::string(word) + "\r\n";
+  static constexpr std::array<std::pair<std::string_view, int>, 7> kCodes{{{"OK", 0},
+                                                                           {"CONNECT", 1},
+                                                                           {"RING", 2},
+                                                                           {"NO CARRIER", 3},
+                                                                           {"ERROR", 4},
+                                                                           {"NO DIAL TONE", 6},
+                                                                           {"BUSY", 7}}};
+  for (const auto& [name, code] : kCodes) {
+    if (name == word) return std::to_string(code) + "\r";
+  }
+  return std::string(word) + "\r";
+}
+
+std::string DropCall(HayesModem& m) {
+  if (!m.offHook) return {};
+  m.offHook = m.online = m.escapeTail = false;
+  m.plusRun = 0;
+  return m.finalResult.empty() ? std::string() : ResultBytes(m, m.finalResult);
+}
+
+bool CommandMatches(std::string_view pattern, std::string_view command) {
+  const std::string p = UpperText(pattern);
+  const std::string c = UpperText(command);
+  if (!p.empty() && p.back() == '*') return c.compare(0, p.size() - 1, p, 0, p.size() - 1) == 0;
+  return p == c;
+}
+
+}  // namespace zintor::modem

@@ -1,0 +1,51 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zintor::modem {
+
+// The state of an emulated Hayes modem as the computer's side of the line sees it.
+struct HayesModem {
+  // Settings the computer changes with commands; ATZ brings back these defaults.
+  bool echo = true;    // E1: characters typed in command mode are sent back
+  bool verbal = true;  // V1: results as words ("OK"), V0 as numbers ("0")
+  bool quiet = false;  // Q1: no results at all
+
+  // Settings of the emulator, not changed by commands.
+  std::string finalResult = "NO CARRIER";  // sent after a hang-up; empty: none
+  std::vector<std::string> refused;        // commands answered with ERROR
+
+  // The call: off hook after a dial until a hang-up; online (data passes, no commands) from the
+  // dial until the escape "+++".
+  bool offHook = false;
+  bool online = false;
+
+  std::string line;         // command being typed
+  int plusRun = 0;          // plus signs in a row while online
+  bool escapeTail = false;  // after "+++": more plus signs and one CR are swallowed
+};
+
+// What the modem does in answer to one received byte.
+struct HayesReply {
+  std::string echo;                // the byte sent back as typed, when echo is on
+  std::string now;                 // results to send back at once, after the echo
+  std::string afterHangup;         // the final result, sent after the hang-up delay
+  std::vector<std::string> heard;  // commands completed, for the log
+};
+
+// The modem receives one byte from the computer.
+void HearByte(HayesModem& modem, char byte, HayesReply& reply);
+
+// The bytes of a result ("OK", "RING", "NO CARRIER"...) in the modem's current result form.
+std::string ResultBytes(const HayesModem& modem, std::string_view word);
+
+// The far end drops the call: a modem off hook goes on hook and reports its final result (the
+// bytes returned); on hook nothing happens.
+std::string DropCall(HayesModem& modem);
+
+// Whether `command` is refused: `pattern` matches it without regard to case, wholly, or as a
+// prefix when it ends in '*'.
+bool CommandMatches(std::string_view pattern, std::string_view command);
+
+}  // namespace zintor::modem

@@ -1,0 +1,334 @@
+#include "tools/modem/ModemLoop.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "platform/SystemClock.h"
+#include "tools/modem/ControlCommand.h"
+#include "tools/modem/ControlPipe.h"
+#include "tools/modem/EscapedText.h"
+#include "tools/modem/HayesModem.h"
+#include "tools/modem/ModemPty.h"
+
+namespace zintor::modem {
+namespace {
+
+int gSignalWrite = -1;  // the write end of the pipe that turns a signal into input
+
+void OnSignal(int) {
+  const int saved = errno;
+  const char c = 's';
+  (void)!::write(gSignalWrite, &c, 1);
+  errno = saved;
+}
+
+std::int64_t Micros(double seconds) {
+  return static_cast<std::int64_t>(seconds * 1e6);
+}
+
+struct Loop {
+  explicit Loop(const ModemOptions& o) : options(o) {
+    modem.finalResult = o.result;
+    modem.refused = o.refuse;
+  }
+
+  const ModemOptions& options;
+  SystemClock clock;
+  HayesModem modem;
+  ModemPty pty;
+  ControlPipe control;
+  std::FILE* log = nullptr;
+  int signals[2] = {-1, -1};
+  bool keys = false;  // standard input is a terminal whose keys ring, vanish and quit
+  termios savedKeys{};
+
+  std::int64_t firstHeard = -1;  // when the first command came; the timers count from it
+  std::int64_t nextRing = -1;
+  int timedRings = 0;
+  std::multimap<std::int64_t, std::string> scheduled;  // bytes to send at a time
+  bool vanished = false;
+  bool quit = false;
+
+  void Say(const std::string& what) const {
+    if (options.verbose) std::fprintf(stderr, "zinmodem: %s\n", what.c_str());
+  }
+
+  // Sends `bytes` to the computer; `echo` marks an echo, left out of the verbose report.
+  void Send(const std::string& bytes, bool echo = false) {
+    if (vanished || bytes.empty()) return;
+    if (!echo) Say("sends " + EscapeBytes(bytes));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(pty.master, bytes.data() + done, bytes.size() - done);
+      if (n > 0) {
+        done += static_cast<std::size_t>(n);
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else {
+        // Nobody is reading and the line's buffer is full: like a real line, the bytes are lost.
+        Say("the computer is not reading; lost " + std::to_string(bytes.size() - done) + " bytes");
+        return;
+      }
+    }
+  }
+
+  void Heard(const std::string& command, std::int64_t now) {
+    if (firstHeard < 0) firstHeard = now;
+    Say("heard " + EscapeBytes(command));
+    if (log == nullptr) return;
+    std::fprintf(log, "%.3f %s\n", static_cast<double>(now) / 1e6, EscapeBytes(command).c_str());
+    std::fflush(log);
+  }
+
+  void Ring(int count) {
+    const std::int64_t now = clock.MonotonicMicros();
+    if (options.ringGap <= 0) {
+      std::string all;
+      for (int i = 0; i < count; ++i) all += ResultBytes(modem, "RING");
+      Send(all);
+      return;
+    }
+    Send(ResultBytes(modem, "RING"));
+    for (int i = 1; i < count; ++i) {
+      scheduled.emplace(now + i * Micros(options.ringGap), ResultBytes(modem, "RING"));
+    }
+  }
+
+  void Vanish() {
+    if (vanished) return;
+    Say("vanishes");
+    CloseModemPty(pty);
+    if (!options.link.empty()) RemoveDeviceLink(options.link, pty.path);
+    scheduled.clear();
+    vanished = true;
+  }
+
+  void HearLine() {
+    char chunk[4096];
+    const ssize_t n = ::read(pty.master, chunk, sizeof chunk);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+    if (n <= 0) {
+      Vanish();
+      return;
+    }
+    const std::int64_t now = clock.MonotonicMicros();
+    for (ssize_t i = 0; i < n; ++i) {
+      HayesReply reply;
+      HearByte(modem, chunk[i], reply);
+      for (const std::string& command : reply.heard) Heard(command, now);
+      Send(reply.echo, true);
+      Send(reply.now);
+      if (reply.afterHangup.empty()) continue;
+      if (options.resultDelay <= 0) {
+        Send(reply.afterHangup);
+      } else {
+        scheduled.emplace(now + Micros(options.resultDelay), reply.afterHangup);
+      }
+    }
+  }
+
+  void Obey(const ControlCommand& c) {
+    using Kind = ControlCommand::Kind;
+    switch (c.kind) {
+      case Kind::kRing:
+        Ring(c.count);
+        break;
+      case Kind::kResult:
+        modem.finalResult = c.text;
+        break;
+      case Kind::kHangupLine:
+        Send(DropCall(modem));
+        break;
+      case Kind::kRefuse:
+        modem.refused.push_back(c.text);
+        break;
+      case Kind::kAccept:
+        std::erase_if(modem.refused,
+                      [&](const std::string& r) { return CommandMatches(r, c.text); });
+        break;
+      case Kind::kSend:
+        Send(c.text);
+        break;
+      case Kind::kVanish:
+        Vanish();
+        break;
+      case Kind::kQuit:
+        quit = true;
+        break;
+    }
+  }
+
+  void ReadControl() {
+    for (const std::string& line : ReadControlLines(control)) {
+      std::string error;
+      const auto command = ParseControlCommand(line, error);
+      if (command) {
+        Say("told " + EscapeBytes(line));
+        Obey(*command);
+      } else if (!error.empty()) {
+        std::fprintf(stderr, "zinmodem: %s\n", error.c_str());
+      }
+    }
+  }
+
+  void ReadKeys() {
+    char chunk[64];
+    const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+    if (n <= 0) {
+      keys = false;  // the terminal has gone; carry on without it
+      return;
+    }
+    for (ssize_t i = 0; i < n; ++i) {
+      switch (chunk[i]) {
+        case 'r':
+        case 'R':
+          Ring(1);
+          break;
+        case 'v':
+        case 'V':
+          Vanish();
+          break;
+        case 'q':
+        case 'Q':
+          quit = true;
+          break;
+        default:
+          break;
+      }
+    }
+  }
+
+  // Sends what is due and returns the time of the next thing due, or -1.
+  std::int64_t RunTimers(std::int64_t now) {
+    while (!scheduled.empty() && scheduled.begin()->first <= now) {
+      Send(scheduled.begin()->second);
+      scheduled.erase(scheduled.begin());
+    }
+    std::int64_t next = scheduled.empty() ? -1 : scheduled.begin()->first;
+    const auto consider = [&](std::int64_t at) {
+      if (at >= 0 && (next < 0 || at < next)) next = at;
+    };
+    if (firstHeard < 0 || vanished) return next;
+
+    const bool timerOn =
+        options.ringEvery > 0 && (options.rings == 0 || timedRings < options.rings);
+    if (timerOn) {
+      if (nextRing < 0) nextRing = firstHeard + Micros(options.ringEvery);
+      if (now >= nextRing) {
+        if (!modem.offHook) {  // a line in use does not ring
+          Send(ResultBytes(modem, "RING"));
+          ++timedRings;
+        }
+        nextRing = now + Micros(options.ringEvery);
+      }
+      if (options.rings == 0 || timedRings < options.rings) consider(nextRing);
+    }
+    if (options.vanishAfter >= 0) {
+      const std::int64_t at = firstHeard + Micros(options.vanishAfter);
+      if (now >= at) {
+        Vanish();
+      } else {
+        consider(at);
+      }
+    }
+    return next;
+  }
+
+  bool SetUp() {
+    std::string error;
+    if (!OpenModemPty(pty, error)) return Fail(error);
+    if (!options.link.empty() && !MakeDeviceLink(options.link, pty.path, error)) return Fail(error);
+    if (!options.control.empty() && !OpenControlPipe(control, options.control, error)) {
+      return Fail(error);
+    }
+    if (!options.log.empty()) {
+      log = std::fopen(options.log.c_str(), "a");
+      if (log == nullptr)
+        return Fail("cannot open the log " + options.log + ": " + std::strerror(errno));
+    }
+    if (::pipe(signals) != 0) return Fail(std::string("no pipe: ") + std::strerror(errno));
+    for (int fd : signals) {
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+      ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    gSignalWrite = signals[1];
+    struct sigaction sa {};
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(s, &sa, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    if (::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &savedKeys) == 0) {
+      termios t = savedKeys;
+      t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+      t.c_cc[VMIN] = 1;
+      t.c_cc[VTIME] = 0;
+      keys = ::tcsetattr(STDIN_FILENO, TCSANOW, &t) == 0;
+      if (keys) std::fprintf(stderr, "zinmodem: keys r ring, v vanish, q quit\n");
+    }
+    std::printf("%s\n", pty.path.c_str());
+    std::fflush(stdout);
+    return true;
+  }
+
+  bool Fail(const std::string& error) {
+    std::fprintf(stderr, "zinmodem: %s\n", error.c_str());
+    return false;
+  }
+
+  void Run() {
+    while (!quit) {
+      const std::int64_t now = clock.MonotonicMicros();
+      const std::int64_t next = RunTimers(now);
+      pollfd fds[4];
+      nfds_t count = 0;
+      fds[count++] = {signals[0], POLLIN, 0};
+      const nfds_t lineAt = vanished ? 99 : count;
+      if (!vanished) fds[count++] = {pty.master, POLLIN, 0};
+      const nfds_t controlAt = control.fd < 0 ? 99 : count;
+      if (control.fd >= 0) fds[count++] = {control.fd, POLLIN, 0};
+      const nfds_t keysAt = keys ? count : 99;
+      if (keys) fds[count++] = {STDIN_FILENO, POLLIN, 0};
+      const int timeout = next < 0 ? -1 : static_cast<int>((next - now + 999) / 1000);
+      if (::poll(fds, count, timeout) <= 0) continue;
+      if (fds[0].revents != 0) {
+        quit = true;
+        break;
+      }
+      if (lineAt != 99 && fds[lineAt].revents != 0) HearLine();
+      if (controlAt != 99 && fds[controlAt].revents != 0) ReadControl();
+      if (keysAt != 99 && fds[keysAt].revents != 0) ReadKeys();
+    }
+  }
+
+  void TearDown() {
+    if (keys) ::tcsetattr(STDIN_FILENO, TCSANOW, &savedKeys);
+    if (!options.link.empty() && !pty.path.empty()) RemoveDeviceLink(options.link, pty.path);
+    CloseControlPipe(control);
+    if (log != nullptr) std::fclose(log);
+    CloseModemPty(pty);
+  }
+};
+
+}  // namespace
+
+int RunModem(const ModemOptions& options) {
+  Loop loop(options);
+  const bool ready = loop.SetUp();
+  if (ready) loop.Run();
+  loop.TearDown();
+  return ready ? 0 : 1;
+}
+
+}  // namespace zintor::modem
