@@ -1,43 +1,313 @@
-// Placeholder until the terminal writer and keyboard reader land: plain text output, no keys.
 #include "platform/PosixTerminal.h"
 
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#ifdef __linux__
+#include <linux/tiocl.h>
+#endif
+
 #include "platform/Cp437.h"
+#include "platform/FatalError.h"
+#include "platform/KeyboardReader.h"
+#include "platform/SerialLine.h"
+#include "platform/TerminalGuard.h"
+#include "platform/TerminalWriter.h"
+#include "platform/WriteAll.h"
 
 namespace zintor {
+namespace {
 
-struct PosixTerminal::Impl {};
+// Keyboard protocol flags asked of a terminal that knows them: every key as an escape code with
+// press, repeat and release events (so a lone Alt or Ctrl shows) and the text each key types.
+constexpr std::string_view kAskProtocol = "\x1b[?u";
+constexpr std::string_view kPushProtocol = "\x1b[>27u";
+constexpr std::string_view kPopProtocol = "\x1b[<u";
+constexpr std::string_view kHideCursor = "\x1b[?25l";
 
-PosixTerminal::PosixTerminal(Clock&) : impl_(std::make_unique<Impl>()) {}
-PosixTerminal::~PosixTerminal() = default;
-void PosixTerminal::Present(const ScreenImage&) {}
-void PosixTerminal::Echo(std::string_view cp437, bool lineEnd) {
-  std::string out = Cp437ToUtf8(cp437);
-  if (lineEnd) out += '\n';
-  (void)!write(1, out.data(), out.size());
+// On a Linux virtual console the cursor's shift state is read, not reported: waits are cut to
+// this many milliseconds so that a lone Alt or Ctrl press is seen.
+constexpr int kShiftPollMillis = 50;
+
+std::string DeviceName(int fd) {
+  char name[256];
+  if (ttyname_r(fd, name, sizeof name) == 0) return name;
+  return "standard input";
 }
-void PosixTerminal::Bell() {}
+
+bool IsLinuxConsole(int fd) {
+#ifdef __linux__
+  char arg = TIOCL_GETSHIFTSTATE;
+  return ioctl(fd, TIOCLINUX, &arg) == 0;
+#else
+  (void)fd;
+  return false;
+#endif
+}
+
+std::uint8_t LinuxConsoleShiftFlags(int fd) {
+#ifdef __linux__
+  char arg = TIOCL_GETSHIFTSTATE;
+  if (ioctl(fd, TIOCLINUX, &arg) != 0) return 0;
+  const unsigned state = static_cast<unsigned char>(arg);
+  std::uint8_t flags = 0;
+  if (state & 0x08) flags |= shift::kAlt;   // KG_ALT
+  if (state & 0xC4) flags |= shift::kCtrl;  // KG_CTRL, KG_CTRLL, KG_CTRLR
+  return flags;
+#else
+  (void)fd;
+  return 0;
+#endif
+}
+
+int PollMillis(double seconds) {
+  if (!(seconds >= 0)) return -1;
+  return static_cast<int>(std::min(std::ceil(seconds * 1000.0), double{INT_MAX}));
+}
+
+}  // namespace
+
+bool MonochromeTerminal(const char* noColor, const char* term) {
+  if (noColor != nullptr && *noColor != '\0') return true;
+  if (term == nullptr) return true;
+  const std::string_view t = term;
+  return t.empty() || t == "dumb" || t == "vt100" || t == "vt52";
+}
+
+struct PosixTerminal::Impl {
+  Impl(Clock& c, int inFd, int outFd)
+      : clock(c),
+        in(inFd),
+        out(outFd),
+        inTty(isatty(inFd) == 1),
+        outTty(isatty(outFd) == 1),
+        mono(MonochromeTerminal(std::getenv("NO_COLOR"), std::getenv("TERM"))),
+        writer({.monochrome = mono}),
+        guard(inTty ? in : -1, outTty ? out : -1),
+        keys(in, guard.EraseChar()) {}
+
+  void Send(std::string_view bytes);
+  void UpdateSize();
+  void UpdateRestoreBytes();
+  bool CheckRepaint();
+  void RedrawIfResized();
+  void Pump();
+  [[noreturn]] void KeyboardGone();
+
+  Clock& clock;
+  int in, out;
+  bool inTty, outTty;
+  bool mono;
+  bool linuxConsole = false;
+  bool protocol = false;  // the keyboard protocol flags are pushed
+  bool outputDead = false;
+  bool goneReported = false;
+  std::string device;
+  TerminalWriter writer;
+  TerminalGuard guard;
+  KeyboardReader keys;
+  ScreenImage last;  // the image the terminal shows, for a repaint between frames
+  bool haveLast = false;
+};
+
+void PosixTerminal::Impl::Send(std::string_view bytes) {
+  if (!outTty || outputDead || bytes.empty()) return;
+  if (WriteAll(out, bytes)) return;
+  if (errno == EIO || errno == EPIPE || errno == EBADF) outputDead = true;
+  writer.RepaintAll();  // what reached the terminal is unknown
+}
+
+void PosixTerminal::Impl::UpdateSize() {
+  winsize ws{};
+  if (ioctl(out, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    writer.SetSize(ws.ws_row, ws.ws_col);
+  } else {
+    writer.SetSize(0, 0);
+  }
+}
+
+void PosixTerminal::Impl::UpdateRestoreBytes() {
+  std::string bytes = protocol ? std::string(kPopProtocol) : std::string();
+  bytes += writer.RestoreBytes();
+  guard.SetRestoreBytes(bytes);
+  guard.SetResumeBytes(protocol ? kPushProtocol : std::string_view());
+}
+
+bool PosixTerminal::Impl::CheckRepaint() {
+  if (!guard.TakeRepaint()) return false;
+  UpdateSize();
+  writer.RepaintAll();
+  return true;
+}
+
+void PosixTerminal::Impl::RedrawIfResized() {
+  if (!CheckRepaint() || !haveLast) return;
+  Send(writer.Frame(last));
+  UpdateRestoreBytes();
+}
+
+void PosixTerminal::Impl::Pump() {
+  keys.Pump(clock.MonotonicMicros());
+  if (keys.TakeProtocolAnswer() && !protocol && outTty && !outputDead) {
+    protocol = true;
+    Send(kPushProtocol);
+    UpdateRestoreBytes();
+  }
+}
+
+void PosixTerminal::Impl::KeyboardGone() {
+  goneReported = true;
+  if (inTty) throw MakeError(err::kDeviceIoError, device);
+  throw MakeError(err::kInputPastEnd, device);
+}
+
+PosixTerminal::PosixTerminal(Clock& clock) : PosixTerminal(clock, STDIN_FILENO, STDOUT_FILENO) {}
+
+PosixTerminal::PosixTerminal(Clock& clock, int in, int out)
+    : impl_(std::make_unique<Impl>(clock, in, out)) {
+  Impl& t = *impl_;
+  t.device = DeviceName(in);
+  if (t.outTty) {
+    t.UpdateSize();
+    t.UpdateRestoreBytes();
+  }
+  if (t.inTty) t.linuxConsole = IsLinuxConsole(in);
+  // The answer, if the terminal gives one, comes in with the keys; nothing waits for it.
+  if (t.inTty && t.outTty && !t.linuxConsole) t.Send(kAskProtocol);
+}
+
+PosixTerminal::~PosixTerminal() = default;
+
+void PosixTerminal::Present(const ScreenImage& image) {
+  Impl& t = *impl_;
+  if (!t.outTty) return;
+  t.CheckRepaint();
+  t.last = image;
+  t.haveLast = true;
+  const std::string bytes = t.writer.Frame(image);
+  if (bytes.empty()) return;
+  t.Send(bytes);
+  t.UpdateRestoreBytes();
+}
+
+void PosixTerminal::Echo(std::string_view cp437, bool lineEnd) {
+  Impl& t = *impl_;
+  if (t.outTty) return;  // the screen shows it
+  std::string text = Cp437ToUtf8(cp437);
+  if (lineEnd) text += '\n';
+  WriteAll(t.out, text);
+}
+
+void PosixTerminal::Bell() {
+  impl_->Send("\a");
+}
+
 std::optional<KeyCode> PosixTerminal::TakeKey() {
+  Impl& t = *impl_;
+  t.Pump();
+  KeyCode key;
+  if (t.keys.Next(key)) return key;
+  if (t.inTty && t.keys.Ended()) {
+    // The terminal is gone: end the program once, then let every wait for a key end.
+    if (!t.goneReported) t.KeyboardGone();
+    return key::kEsc;
+  }
   return std::nullopt;
 }
-void PosixTerminal::DiscardKeys() {}
-std::uint8_t PosixTerminal::ShiftFlags() {
-  return 0;
+
+void PosixTerminal::DiscardKeys() {
+  impl_->Pump();
+  impl_->keys.Clear();
 }
+
+std::uint8_t PosixTerminal::ShiftFlags() {
+  const Impl& t = *impl_;
+  if (t.linuxConsole) return LinuxConsoleShiftFlags(t.in);
+  return t.protocol ? t.keys.ShiftFlags() : 0;
+}
+
 std::uint8_t PosixTerminal::EquipmentByte() {
-  return 0x20;
+  return impl_->mono ? 0x30 : 0x20;
 }
 std::uint8_t PosixTerminal::CrtPortByte() {
-  return 0xD4;
+  return impl_->mono ? 0xB4 : 0xD4;
 }
+
 bool PosixTerminal::Interactive() {
-  return false;
+  const Impl& t = *impl_;
+  return t.inTty && t.outTty && !t.keys.Ended();
 }
-void PosixTerminal::WaitForInput(SerialLine*, double seconds) {
-  if (seconds > 0) usleep(static_cast<useconds_t>(seconds * 1e6));
+
+void PosixTerminal::WaitForInput(SerialLine* serial, double seconds) {
+  Impl& t = *impl_;
+  // Keys that came in since the caller last looked, or a lone ESC that has just settled.
+  t.Pump();
+  if (t.keys.TakeFresh()) return;
+
+  pollfd fds[3];
+  nfds_t count = 0;
+  const int keyFd = t.keys.PollFd();
+  if (keyFd >= 0) fds[count++] = {keyFd, POLLIN, 0};
+  const int repaintFd = t.guard.RepaintFd();
+  if (repaintFd >= 0) fds[count++] = {repaintFd, POLLIN, 0};
+  const int serialFd = serial != nullptr && serial->IsOpen() ? serial->PollFd() : -1;
+  if (serialFd >= 0) fds[count++] = {serialFd, POLLIN, 0};
+
+  int timeout = PollMillis(seconds);
+  const bool openLine = serial != nullptr && serial->IsOpen();
+  // No keyboard any more and nothing else that could end this wait.
+  if (keyFd < 0 && timeout < 0 && !openLine && !t.goneReported) t.KeyboardGone();
+  const std::int64_t deadline = t.keys.Deadline();
+  if (deadline >= 0) {
+    const double left = static_cast<double>(deadline - t.clock.MonotonicMicros()) / 1e6;
+    const int millis = PollMillis(std::max(left, 0.0));
+    timeout = timeout < 0 ? millis : std::min(timeout, millis);
+  }
+  if (t.linuxConsole)
+    timeout = timeout < 0 ? kShiftPollMillis : std::min(timeout, kShiftPollMillis);
+
+  if (poll(fds, count, timeout) <= 0) return;  // timed out or interrupted
+  t.RedrawIfResized();
+  // Take the keys in now, so that the same bytes do not end the next wait as well.
+  t.Pump();
+  t.keys.TakeFresh();
 }
-void PosixTerminal::Suspend() {}
-void PosixTerminal::Resume() {}
+
+void PosixTerminal::WaitForSerial(SerialLine& serial, double seconds) {
+  Impl& t = *impl_;
+  pollfd fds[2];
+  nfds_t count = 0;
+  const int lineFd = serial.PollFd();
+  if (lineFd >= 0) fds[count++] = {lineFd, POLLIN, 0};
+  const int repaintFd = t.guard.RepaintFd();
+  if (repaintFd >= 0) fds[count++] = {repaintFd, POLLIN, 0};
+  // Keys are left where they are: only the line, or a resize to draw at once, ends this wait.
+  if (poll(fds, count, PollMillis(seconds)) > 0) t.RedrawIfResized();
+}
+
+void PosixTerminal::Suspend() {
+  Impl& t = *impl_;
+  t.guard.Release();
+  t.writer.RepaintAll();
+}
+
+void PosixTerminal::Resume() {
+  Impl& t = *impl_;
+  t.guard.Retake();
+  std::string bytes = t.protocol ? std::string(kPushProtocol) : std::string();
+  bytes += kHideCursor;
+  t.Send(bytes);
+  t.UpdateSize();
+  t.writer.RepaintAll();
+}
 
 }  // namespace zintor

@@ -12,6 +12,8 @@ namespace zintor {
 class PosixTerminal : public Terminal, public Waiter {
  public:
   explicit PosixTerminal(Clock& clock);
+  // The same on other descriptors (a pseudo-terminal in tests); they stay the caller's to close.
+  PosixTerminal(Clock& clock, int in, int out);
   ~PosixTerminal() override;
   PosixTerminal(const PosixTerminal&) = delete;
   PosixTerminal& operator=(const PosixTerminal&) = delete;
@@ -26,8 +28,10 @@ class PosixTerminal : public Terminal, public Waiter {
   std::uint8_t CrtPortByte() override;
   bool Interactive() override;
   void WaitForInput(SerialLine* serial, double seconds) override;
+  void WaitForSerial(SerialLine& serial, double seconds) override;
 
-  // Hands the terminal to a child program (cooked mode, cursor shown) and takes it back.
+  // Hands the terminal to a child program (cooked mode, cursor shown) and takes it back; the
+  // next Present draws everything again. Present the screen before suspending.
   void Suspend();
   void Resume();
 
@@ -35,5 +39,9 @@ class PosixTerminal : public Terminal, public Waiter {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// True when the terminal is to be driven without colours: NO_COLOR set and not empty, or TERM
+// unset, dumb, vt100 or vt52.
+bool MonochromeTerminal(const char* noColor, const char* term);
 
 }  // namespace zintor

@@ -1,5 +1,6 @@
 #include "platform/WriteAll.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +12,11 @@ bool WriteAll(int fd, std::string_view data) {
     const ssize_t n = ::write(fd, data.data(), data.size());
     if (n < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        // A descriptor someone made non-blocking: wait until it takes more, up to a second.
+        pollfd ready{fd, POLLOUT, 0};
+        if (::poll(&ready, 1, 1000) > 0) continue;
+      }
       return false;
     }
     if (n == 0) {

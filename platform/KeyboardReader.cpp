@@ -1,0 +1,82 @@
+#include "platform/KeyboardReader.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+namespace zintor {
+
+bool HasProtocolAnswer(std::string_view bytes) {
+  for (std::size_t at = bytes.find("\x1b[?"); at != std::string_view::npos;
+       at = bytes.find("\x1b[?", at + 1)) {
+    std::size_t i = at + 3;
+    while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9') ++i;
+    if (i > at + 3 && i < bytes.size() && bytes[i] == 'u') return true;
+  }
+  return false;
+}
+
+void KeyboardReader::Pump(std::int64_t nowMicros) {
+  std::string bytes;
+  // At most 64 KiB at a time, so that a large file on the input cannot fill the memory.
+  while (!ended_ && bytes.size() < 65536) {
+    pollfd p{fd_, POLLIN, 0};
+    const int ready = poll(&p, 1, 0);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) break;
+    if (ready < 0 || (p.revents & POLLNVAL)) {
+      ended_ = fresh_ = true;
+      break;
+    }
+    char buffer[4096];
+    const ssize_t n = read(fd_, buffer, sizeof buffer);
+    if (n > 0) {
+      bytes.append(buffer, static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      break;
+    } else {
+      ended_ = true;  // ready but nothing to read, or an error: end of input, a hung-up terminal
+    }
+    if (ended_) fresh_ = true;  // news for a waiting caller too
+  }
+  if (!bytes.empty()) {
+    if (HasProtocolAnswer(bytes)) protocolAnswered_ = true;
+    decoder_.Feed(bytes, nowMicros);  // the decoder swallows the answer like any sequence
+  }
+  decoder_.Tick(nowMicros);
+  for (KeyCode key; decoder_.Next(key);) {
+    ready_.push_back(key);
+    fresh_ = true;
+  }
+}
+
+bool KeyboardReader::Next(KeyCode& key) {
+  if (ready_.empty()) return false;
+  key = ready_.front();
+  ready_.pop_front();
+  if (ready_.empty()) fresh_ = false;  // the caller has seen them all
+  return true;
+}
+
+void KeyboardReader::Clear() {
+  decoder_.Clear();
+  ready_.clear();
+}
+
+bool KeyboardReader::TakeFresh() {
+  const bool fresh = fresh_;
+  fresh_ = false;
+  return fresh;
+}
+
+bool KeyboardReader::TakeProtocolAnswer() {
+  const bool answered = protocolAnswered_;
+  protocolAnswered_ = false;
+  return answered;
+}
+
+}  // namespace zintor

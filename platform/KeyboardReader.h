@@ -1,0 +1,46 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <string_view>
+
+#include "platform/KeyCode.h"
+#include "platform/KeyDecoder.h"
+
+namespace zintor {
+
+// Reads the keyboard without ever blocking: takes the bytes waiting on the input and decodes them
+// into keys, noting on the way whether the terminal answered the keyboard protocol query.
+class KeyboardReader {
+ public:
+  KeyboardReader(int fd, std::uint8_t erase) : fd_(fd), decoder_(erase) {}
+
+  // Takes every byte waiting now, then lets the decoder's time run on to `nowMicros`.
+  void Pump(std::int64_t nowMicros);
+  bool Next(KeyCode& key);
+  void Clear();
+  // True once after keys became ready (or the input ended) since the last call, unless the
+  // caller has taken every key since.
+  bool TakeFresh();
+
+  // The descriptor to poll for keys, or -1 once the input has ended.
+  int PollFd() const { return ended_ ? -1 : fd_; }
+  bool Ended() const { return ended_; }
+  // When the decoder must be given the time again to settle a lone ESC, or -1.
+  std::int64_t Deadline() const { return decoder_.Deadline(); }
+  std::uint8_t ShiftFlags() const { return decoder_.ShiftFlags(); }
+  // True once, after the terminal answered the query for its keyboard protocol flags.
+  bool TakeProtocolAnswer();
+
+ private:
+  int fd_;
+  bool ended_ = false;
+  bool protocolAnswered_ = false;
+  bool fresh_ = false;
+  KeyDecoder decoder_;
+  std::deque<KeyCode> ready_;
+};
+
+// Whether `bytes` hold a terminal's report of its keyboard protocol flags (ESC [ ? digits u).
+bool HasProtocolAnswer(std::string_view bytes);
+
+}  // namespace zintor

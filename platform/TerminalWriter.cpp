@@ -1,0 +1,229 @@
+#include "platform/TerminalWriter.h"
+
+#include <algorithm>
+
+#include "platform/Cp437.h"
+
+namespace zintor {
+namespace {
+
+// ANSI colour number of each PC colour 0-7: the PC puts blue where ANSI puts red.
+constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+int Foreground(int attr) {
+  return attr & 15;
+}
+int Background(int attr) {
+  return (attr >> 4) & 7;
+}
+bool Blinks(int attr) {
+  return (attr & 0x80) != 0;
+}
+
+int ForegroundSgr(int attr) {
+  const int fg = Foreground(attr);
+  return (fg < 8 ? 30 : 90) + kAnsiColour[fg & 7];
+}
+int BackgroundSgr(int attr) {
+  return 40 + kAnsiColour[Background(attr)];
+}
+
+// Without colours: a bright foreground is bold, a light-grey background is reverse video.
+bool Bold(int attr) {
+  return (attr & 8) != 0;
+}
+bool Reverse(int attr) {
+  return Background(attr) == 7;
+}
+
+void AddParam(std::string& params, int value) {
+  if (!params.empty()) params += ';';
+  params += std::to_string(value);
+}
+
+// The SGR sequence that takes the terminal from attribute `from` (-1: unknown) to `to`.
+std::string SgrBytes(int from, int to, bool monochrome) {
+  std::string params;
+  if (monochrome) {
+    const bool reset = from < 0 || (Bold(from) && !Bold(to)) || (Reverse(from) && !Reverse(to)) ||
+                       (Blinks(from) && !Blinks(to));
+    if (reset) params = "0";
+    if (Bold(to) && (reset || !Bold(from))) AddParam(params, 1);
+    if (Reverse(to) && (reset || !Reverse(from))) AddParam(params, 7);
+    if (Blinks(to) && (reset || !Blinks(from))) AddParam(params, 5);
+  } else if (from < 0) {
+    params = "0";
+    AddParam(params, ForegroundSgr(to));
+    AddParam(params, BackgroundSgr(to));
+    if (Blinks(to)) AddParam(params, 5);
+  } else {
+    if (Foreground(from) != Foreground(to)) AddParam(params, ForegroundSgr(to));
+    if (Background(from) != Background(to)) AddParam(params, BackgroundSgr(to));
+    if (Blinks(from) != Blinks(to)) AddParam(params, Blinks(to) ? 5 : 25);
+  }
+  if (params.empty()) return {};
+  return "\x1b[" + params + "m";
+}
+
+std::string CursorTo(int row, int col) {
+  if (row == 1 && col == 1) return "\x1b[H";
+  if (col == 1) return "\x1b[" + std::to_string(row) + "H";
+  return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
+}
+
+std::string CursorForward(int n) {
+  if (n == 1) return "\x1b[C";
+  return "\x1b[" + std::to_string(n) + "C";
+}
+
+std::size_t GlyphBytes(std::uint8_t ch) {
+  const char32_t u = Cp437ToUnicode(ch);
+  return u < 0x80 ? 1 : u < 0x800 ? 2 : u < 0x10000 ? 3 : 4;
+}
+
+}  // namespace
+
+TerminalWriter::TerminalWriter(Options options) : options_(options) {}
+
+void TerminalWriter::SetSize(int rows, int cols) {
+  const int oldRows = PhysicalRows(), oldCols = PhysicalCols();
+  termRows_ = rows;
+  termCols_ = cols;
+  if (PhysicalRows() != oldRows || PhysicalCols() != oldCols) valid_ = false;
+}
+
+int TerminalWriter::PhysicalRows() const {
+  return termRows_ > 0 ? termRows_ : ScreenImage::kRows;
+}
+int TerminalWriter::PhysicalCols() const {
+  return termCols_ > 0 ? termCols_ : ScreenImage::kCols;
+}
+int TerminalWriter::Rows() const {
+  return std::min(PhysicalRows(), ScreenImage::kRows);
+}
+int TerminalWriter::Cols() const {
+  return std::min(PhysicalCols(), ScreenImage::kCols);
+}
+
+std::string TerminalWriter::Frame(const ScreenImage& image) {
+  std::string out;
+  const bool all = !valid_ || options_.naive;
+  if (!valid_) {
+    // Plain attributes first, so the whole terminal clears to its own background.
+    out += "\x1b[0m\x1b[H\x1b[2J";
+    attr_ = -1;
+    row_ = col_ = 1;
+    visible_ = -1;
+    shape_ = -1;
+  }
+  for (int row = 1; row <= Rows(); ++row) {
+    for (int col = 1; col <= Cols(); ++col) {
+      const Cell& cell = image.at(row, col);
+      if (!all && shown_.at(row, col) == cell) continue;
+      MoveTo(out, image, row, col);
+      WriteCell(out, cell, col);
+    }
+  }
+  PlaceCursor(out, image);
+  shown_ = image;
+  valid_ = true;
+  drawn_ = true;
+  if (!out.empty()) {
+    bytes_ += out.size();
+    ++frames_;
+  }
+  return out;
+}
+
+void TerminalWriter::MoveTo(std::string& out, const ScreenImage& image, int row, int col) {
+  if (row_ == row && col_ == col) return;
+  std::string motion = CursorTo(row, col);
+  bool rewrite = false;
+  if (row_ == row && col_ > 0 && col_ < col) {
+    std::string forward = CursorForward(col - col_);
+    if (forward.size() < motion.size()) motion = std::move(forward);
+    // Writing the cells in between again (the terminal shows them as they are) may be cheaper,
+    // counting what each way costs for the attribute of the cell that follows.
+    const int target = image.at(row, col).attr;
+    int attr = attr_;
+    std::size_t cost = 0;
+    for (int c = col_; c < col && cost <= motion.size() + 16; ++c) {
+      const Cell& cell = image.at(row, c);
+      if (cell.attr != attr) cost += SgrBytes(attr, cell.attr, options_.monochrome).size();
+      attr = cell.attr;
+      cost += GlyphBytes(cell.ch);
+    }
+    const auto sgrAfter = [&](int from) {
+      return from == target ? 0 : SgrBytes(from, target, options_.monochrome).size();
+    };
+    rewrite = cost + sgrAfter(attr) < motion.size() + sgrAfter(attr_);
+  }
+  if (rewrite) {
+    for (int c = col_; c < col; ++c) WriteCell(out, image.at(row, c), c);
+  } else {
+    out += motion;
+    row_ = row;
+    col_ = col;
+  }
+}
+
+void TerminalWriter::WriteCell(std::string& out, const Cell& cell, int col) {
+  if (cell.attr != attr_) {
+    out += SgrBytes(attr_, cell.attr, options_.monochrome);
+    attr_ = cell.attr;
+  }
+  AppendUtf8(out, Cp437ToUnicode(cell.ch));
+  // After the last column the terminal waits to wrap: where its cursor is, is then unclear.
+  if (col >= PhysicalCols()) {
+    row_ = col_ = 0;
+  } else {
+    ++col_;
+  }
+}
+
+int TerminalWriter::CursorStyle(const ScreenImage& image) {
+  // The shapes end on the cell's last scan line: a cursor that starts in the lower half of the
+  // cell is an underline, a taller one a block (both blinking, as on the PC).
+  return 2 * image.cursorStart >= image.cursorStop + 1 ? 3 : 1;
+}
+
+void TerminalWriter::PlaceCursor(std::string& out, const ScreenImage& image) {
+  const bool inside = image.cursorRow >= 1 && image.cursorRow <= Rows() && image.cursorCol >= 1 &&
+                      image.cursorCol <= Cols();
+  const bool show = image.cursorVisible && inside;
+  if (!show && visible_ != 0) {
+    out += "\x1b[?25l";
+    visible_ = 0;
+  }
+  const int row = std::clamp(image.cursorRow, 1, PhysicalRows());
+  const int col = std::clamp(image.cursorCol, 1, PhysicalCols());
+  if (row != row_ || col != col_) {
+    out += CursorTo(row, col);
+    row_ = row;
+    col_ = col;
+  }
+  if (!show) return;
+  const int style = CursorStyle(image);
+  if (style != shape_) {
+    out += "\x1b[" + std::to_string(style) + " q";
+    shape_ = style;
+    shapeChanged_ = true;
+  }
+  if (visible_ != 1) {
+    out += "\x1b[?25h";
+    visible_ = 1;
+  }
+}
+
+std::string TerminalWriter::RestoreBytes() const {
+  std::string out = "\x1b[0m";
+  if (drawn_) {
+    out += CursorTo(std::clamp(shown_.cursorRow, 1, PhysicalRows()),
+                    std::clamp(shown_.cursorCol, 1, PhysicalCols()));
+  }
+  if (shapeChanged_) out += "\x1b[0 q";
+  out += "\x1b[?25h";
+  return out;
+}
+
+}  // namespace zintor
