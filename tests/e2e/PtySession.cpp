@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <stdexcept>
@@ -241,6 +242,18 @@ testing::AssertionResult PtySession::WaitForExit(milliseconds timeout) {
     if (!PollOnce(milliseconds(PollTimeout(deadline)))) break;
   }
   return testing::AssertionSuccess();
+}
+
+testing::AssertionResult PtySession::PressUntilExit(std::string_view key, milliseconds every,
+                                                    milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (Clock::now() < deadline) {
+    Send(key);
+    if (WaitForExit(std::min(every, milliseconds(PollTimeout(deadline))))) {
+      return testing::AssertionSuccess();
+    }
+  }
+  return WaitForExit(milliseconds(0));
 }
 
 termios PtySession::Modes() const {

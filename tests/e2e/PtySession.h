@@ -64,6 +64,11 @@ class PtySession {
 
   // Waits until the program has ended and its output has all been read.
   testing::AssertionResult WaitForExit(milliseconds timeout = seconds(5));
+  // Presses a key, waits up to `every` for the program to end, and presses it again, as a user
+  // does at a prompt that throws away the keys typed before it is ready for them.
+  testing::AssertionResult PressUntilExit(std::string_view key,
+                                          milliseconds every = milliseconds(200),
+                                          milliseconds timeout = seconds(5));
   bool exited() const { return exited_; }
   // The wait status of the ended program (as waitpid gives it).
   int waitStatus() const { return waitStatus_; }

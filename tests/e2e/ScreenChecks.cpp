@@ -83,23 +83,27 @@ testing::AssertionResult ColoursAre(const VtScreen& v, int row, int col1, int co
 }
 
 testing::AssertionResult FrameIs(const VtScreen& v, int top, int left, int bottom, int right,
-                                 int fgPc, int bgPc) {
+                                 int fgPc, int bgPc, std::string_view title, int titleCol) {
   Mismatches m(v);
   const int w = right - left - 1;
-  auto line = [&](int row, std::string_view l, std::string_view mid, std::string_view r) {
-    const std::string text = std::string(l) + Repeat(mid, w) + std::string(r);
-    const auto chars = Characters(text);
+  auto line = [&](int row, std::string_view l, std::string_view mid, std::string_view r,
+                  std::string_view over) {
+    auto chars = Characters(std::string(l) + Repeat(mid, w) + std::string(r));
+    const auto overChars = Characters(over);
+    for (std::size_t i = 0; i < overChars.size(); ++i) {
+      chars[static_cast<std::size_t>(titleCol - left) + i] = overChars[i];
+    }
     for (std::size_t i = 0; i < chars.size(); ++i) {
       m.Check(row, left + static_cast<int>(i), &chars[i], fgPc, bgPc);
     }
   };
-  line(top, glyph::kTopLeft, glyph::kHorizontal, glyph::kTopRight);
+  line(top, glyph::kTopLeft, glyph::kHorizontal, glyph::kTopRight, title);
   for (int r = top + 1; r < bottom; ++r) {
     const std::string bar(glyph::kVertical);
     m.Check(r, left, &bar, fgPc, bgPc);
     m.Check(r, right, &bar, fgPc, bgPc);
   }
-  line(bottom, glyph::kBottomLeft, glyph::kHorizontal, glyph::kBottomRight);
+  line(bottom, glyph::kBottomLeft, glyph::kHorizontal, glyph::kBottomRight, {});
   return m.Result();
 }
 

@@ -40,9 +40,10 @@ testing::AssertionResult CellsAre(const VtScreen& v, int row, int col, std::stri
 // Cells col1..col2 of row are in fg on bg, whatever their characters.
 testing::AssertionResult ColoursAre(const VtScreen& v, int row, int col1, int col2, int fgPc,
                                     int bgPc);
-// A framed window's frame and blank interior, all in fg on bg (the title is checked apart).
+// A framed window's frame, all in fg on bg, with `title` (UTF-8) written over the top line from
+// titleCol (the interior is checked apart).
 testing::AssertionResult FrameIs(const VtScreen& v, int top, int left, int bottom, int right,
-                                 int fgPc, int bgPc);
+                                 int fgPc, int bgPc, std::string_view title = {}, int titleCol = 0);
 // The drop shadow of the window (top, left, bottom, right): the two columns right of it and the
 // row below it, in attribute fg on bg, characters untouched (`under` is what lies beneath).
 testing::AssertionResult ShadowIs(const VtScreen& v, int top, int left, int bottom, int right,
