@@ -1,0 +1,265 @@
+#include "tests/e2e/PtySession.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <stdexcept>
+
+namespace zintor::e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void Fail(const std::string& what) {
+  throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+// A small clean environment: a few of ours, the terminal's type, and the launch's own variables
+// (which win over ours).
+std::vector<std::string> ChildEnvironment(const Launch& launch) {
+  std::map<std::string, std::string> vars;
+  for (const char* name : {"PATH", "HOME", "USER", "LANG", "LC_ALL", "TMPDIR"}) {
+    if (const char* value = getenv(name)) vars[name] = value;
+  }
+  if (!launch.term.empty()) vars["TERM"] = launch.term;
+  if (launch.noColor) vars["NO_COLOR"] = "1";
+  for (const auto& [name, value] : launch.env) vars[name] = value;
+  std::vector<std::string> env;
+  for (const auto& [name, value] : vars) env.push_back(name + "=" + value);
+  return env;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
+  std::vector<char*> out;
+  for (auto& t : texts) out.push_back(t.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+int PollTimeout(Clock::time_point deadline) {
+  const auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now()).count();
+  return left < 0 ? 0 : static_cast<int>(left);
+}
+
+}  // namespace
+
+std::string Binary(std::string_view name) {
+  return std::string(ZINTOR_BUILD_DIR "/") += name;
+}
+
+PtySession::PtySession(const Launch& launch) : screen_(launch.rows, launch.cols) {
+  screen_.SetReplySink([this](std::string_view reply) { Send(reply); });
+  Start(launch);
+}
+
+PtySession::~PtySession() {
+  if (!exited_ && pid_ > 0) {
+    kill(-pid_, SIGKILL);  // the program's process group: it and whatever it started
+    kill(pid_, SIGKILL);
+    Reap(true);
+  }
+  if (pidfd_ >= 0) close(pidfd_);
+  if (master_ >= 0) close(master_);
+}
+
+void PtySession::Start(const Launch& launch) {
+  master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master_ < 0) Fail("posix_openpt");
+  if (grantpt(master_) != 0 || unlockpt(master_) != 0) Fail("grantpt/unlockpt");
+  char name[128];
+  if (ptsname_r(master_, name, sizeof name) != 0) Fail("ptsname_r");
+  const int slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (slave < 0) Fail("open slave");
+  winsize ws{};
+  ws.ws_row = static_cast<unsigned short>(launch.rows);
+  ws.ws_col = static_cast<unsigned short>(launch.cols);
+  ioctl(slave, TIOCSWINSZ, &ws);
+  termios modes{};
+  if (tcgetattr(slave, &modes) == 0) {
+    modes.c_iflag |= IUTF8;  // as a UTF-8 terminal is set up
+    tcsetattr(slave, TCSANOW, &modes);
+  }
+
+  // Everything the child needs is built before fork: after it only system calls.
+  std::vector<std::string> argTexts{launch.program};
+  argTexts.insert(argTexts.end(), launch.args.begin(), launch.args.end());
+  std::vector<std::string> envTexts = ChildEnvironment(launch);
+  std::vector<char*> argv = Pointers(argTexts);
+  std::vector<char*> envp = Pointers(envTexts);
+  const char* folder = launch.folder.empty() ? nullptr : launch.folder.c_str();
+
+  pid_ = fork();
+  if (pid_ < 0) Fail("fork");
+  if (pid_ == 0) {
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD}) signal(sig, SIG_DFL);
+    if (setsid() < 0 || ioctl(slave, TIOCSCTTY, 0) != 0) _exit(126);
+    if (dup2(slave, 0) < 0 || dup2(slave, 1) < 0 || dup2(slave, 2) < 0) _exit(126);
+    close_range(3, ~0U, 0);
+    if (folder != nullptr && chdir(folder) != 0) _exit(126);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  close(slave);
+  pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+  if (pidfd_ < 0) Fail("pidfd_open");
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+}
+
+void PtySession::ReadMaster() {
+  char buf[4096];
+  for (;;) {
+    const ssize_t n = read(master_, buf, sizeof buf);
+    if (n > 0) {
+      const std::string_view chunk(buf, static_cast<std::size_t>(n));
+      output_.append(chunk);
+      screen_.Feed(chunk);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) return;
+    masterClosed_ = true;  // EIO (no slave left) or end of file
+    return;
+  }
+}
+
+void PtySession::Reap(bool block) {
+  if (exited_ || pid_ <= 0) return;
+  int status = 0;
+  pid_t r;
+  do {
+    r = waitpid(pid_, &status, block ? 0 : WNOHANG);
+  } while (r < 0 && errno == EINTR);
+  if (r == pid_) {
+    exited_ = true;
+    waitStatus_ = status;
+  }
+}
+
+bool PtySession::PollOnce(milliseconds timeout) {
+  pollfd fds[2];
+  nfds_t n = 0;
+  if (!masterClosed_) fds[n++] = {master_, POLLIN, 0};
+  if (!exited_) fds[n++] = {pidfd_, POLLIN, 0};
+  if (n == 0) return false;
+  const int r = poll(fds, n, static_cast<int>(timeout.count()));
+  if (r <= 0) return true;
+  for (nfds_t i = 0; i < n; ++i) {
+    if (fds[i].revents == 0) continue;
+    if (fds[i].fd == master_) ReadMaster();
+    if (fds[i].fd == pidfd_) Reap(true);
+  }
+  return true;
+}
+
+void PtySession::Drain() {
+  if (!masterClosed_) ReadMaster();
+  Reap(false);
+}
+
+void PtySession::Send(std::string_view bytes) {
+  while (!bytes.empty() && !masterClosed_) {
+    const ssize_t n = write(master_, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EAGAIN) {
+      // The program is not reading: take its output meanwhile so that neither side blocks.
+      pollfd fds[1] = {{master_, POLLIN | POLLOUT, 0}};
+      poll(fds, 1, 100);
+      if (fds[0].revents & POLLIN) ReadMaster();
+    } else if (n < 0 && errno != EINTR) {
+      return;
+    }
+  }
+}
+
+void PtySession::Signal(int sig) {
+  if (!exited_) kill(pid_, sig);
+}
+
+void PtySession::Resize(int rows, int cols) {
+  Drain();
+  screen_.Resize(rows, cols);
+  winsize ws{};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = static_cast<unsigned short>(cols);
+  ioctl(master_, TIOCSWINSZ, &ws);
+}
+
+testing::AssertionResult PtySession::WaitFor(const std::function<bool(const VtScreen&)>& condition,
+                                             std::string_view what, milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    if (condition(screen_)) return testing::AssertionSuccess();
+    if (Clock::now() >= deadline) break;
+    if (!PollOnce(milliseconds(PollTimeout(deadline)))) {
+      if (condition(screen_)) return testing::AssertionSuccess();
+      return testing::AssertionFailure()
+             << "the program ended (status " << waitStatus_ << ") before: " << what << "\n"
+             << Dump();
+    }
+  }
+  return testing::AssertionFailure()
+         << "timed out after " << timeout.count() << " ms waiting for: " << what << "\n"
+         << Dump();
+}
+
+testing::AssertionResult PtySession::WaitForText(int row, std::string_view text,
+                                                 milliseconds timeout) {
+  return WaitFor([&](const VtScreen& s) { return s.RowContains(row, text); },
+                 "row " + std::to_string(row) + " contains \"" + std::string(text) + "\"", timeout);
+}
+
+testing::AssertionResult PtySession::WaitForTextAt(int row, int col, std::string_view text,
+                                                   milliseconds timeout) {
+  const int len = static_cast<int>(text.size());
+  return WaitFor([&](const VtScreen& s) { return s.Text(row, col, len) == text; },
+                 "\"" + std::string(text) + "\" at row " + std::to_string(row) + " column " +
+                     std::to_string(col),
+                 timeout);
+}
+
+testing::AssertionResult PtySession::WaitForExit(milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (!(exited_ && masterClosed_)) {
+    if (Clock::now() >= deadline) {
+      return testing::AssertionFailure()
+             << "the program did not end within " << timeout.count() << " ms\n"
+             << Dump();
+    }
+    if (!PollOnce(milliseconds(PollTimeout(deadline)))) break;
+  }
+  return testing::AssertionSuccess();
+}
+
+testing::AssertionResult PtySession::PressUntilExit(std::string_view key, milliseconds every,
+                                                    milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (Clock::now() < deadline) {
+    Send(key);
+    if (WaitForExit(std::min(every, milliseconds(PollTimeout(deadline))))) {
+      return testing::AssertionSuccess();
+    }
+  }
+  return WaitForExit(milliseconds(0));
+}
+
+termios PtySession::Modes() const {
+  termios modes{};
+  tcgetattr(master_, &modes);  // on Linux the master reports the slave's modes
+  return modes;
+}
+
+}  // namespace zintor::e2e

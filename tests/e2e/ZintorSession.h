@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "tests/e2e/PtySession.h"
+#include "tests/e2e/TempFolder.h"
+
+// Starting zintor in a folder with a settings file, and the screen places it writes to.
+namespace zintor::e2e {
+
+// The seven settings lines, each ended CR LF.
+std::string SettingsFile(const std::vector<std::string>& lines);
+
+Launch ZintorIn(const TempFolder& folder, std::vector<std::string> args = {});
+
+// The menu is up once its last piece, the ring counter inside the rings window, is drawn.
+testing::AssertionResult WaitForMenu(PtySession& s);
+
+// The idle status line: 8 blanks, "IDLE", 29 blanks.
+inline const std::string kIdleStatus = std::string(8, ' ') + "IDLE" + std::string(29, ' ');
+inline constexpr std::string_view kWaitingText = "Now Waiting For RINGS  ATL-Q to Exit";
+inline constexpr std::string_view kThankYou = "Thank You for Using Zintor";
+
+}  // namespace zintor::e2e
