@@ -1,0 +1,81 @@
+#include "bench/FakeModem.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+namespace zintor::bench {
+
+FakeModem::FakeModem() {
+  master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
+    throw std::runtime_error("no pseudo-terminal for the modem");
+  }
+  char name[128];
+  if (ptsname_r(master_, name, sizeof name) != 0) throw std::runtime_error("ptsname_r");
+  device_ = name;
+  slave_ = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (slave_ < 0) throw std::runtime_error("cannot open " + device_);
+}
+
+FakeModem::~FakeModem() {
+  if (slave_ >= 0) close(slave_);
+  if (master_ >= 0) close(master_);
+}
+
+void FakeModem::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(master_, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
+      throw std::runtime_error("writing to the modem line failed");
+    }
+  }
+}
+
+void FakeModem::Read() {
+  char buf[512];
+  for (;;) {
+    const ssize_t n = read(master_, buf, sizeof buf);
+    if (n > 0) {
+      heard_.append(buf, static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return;
+    }
+  }
+}
+
+bool FakeModem::AwaitCommand(e2e::PtySession& s, std::string_view command,
+                             std::chrono::milliseconds timeout) {
+  const double deadline =
+      static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now().time_since_epoch() + timeout)
+                              .count());
+  const std::string wanted = std::string(command) + "\r";
+  for (;;) {
+    Read();
+    const auto at = heard_.find(wanted);
+    if (at != std::string::npos) {
+      heard_.erase(0, at + wanted.size());
+      return true;
+    }
+    const double now = static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                               std::chrono::steady_clock::now().time_since_epoch())
+                                               .count());
+    if (now >= deadline) return false;
+    // The modem line wakes this at once; zintor's screen is read at least every 10 ms meanwhile,
+    // so that zintor never blocks on a full terminal.
+    s.Drain();
+    pollfd p{master_, POLLIN, 0};
+    poll(&p, 1, 10);
+  }
+}
+
+}  // namespace zintor::bench

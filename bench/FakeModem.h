@@ -1,0 +1,36 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "tests/e2e/PtySession.h"
+
+// A pseudo-terminal that zintor opens as its serial port while the bench plays the modem on the
+// other side: the bench writes RING itself, so its clock stamps the very write.
+namespace zintor::bench {
+
+class FakeModem {
+ public:
+  FakeModem();
+  ~FakeModem();
+  FakeModem(const FakeModem&) = delete;
+  FakeModem& operator=(const FakeModem&) = delete;
+
+  // The device zintor is to open.
+  const std::string& device() const { return device_; }
+  // Sends bytes as the modem does.
+  void Write(std::string_view bytes);
+  // Waits until zintor has sent `command` (it ends with CR), reading zintor's screen meanwhile;
+  // false when the time is up.
+  bool AwaitCommand(e2e::PtySession& s, std::string_view command,
+                    std::chrono::milliseconds timeout);
+
+ private:
+  void Read();
+
+  int master_ = -1;
+  int slave_ = -1;  // kept open so that the line never hangs up between zintor's opens
+  std::string device_;
+  std::string heard_;
+};
+
+}  // namespace zintor::bench

@@ -1,0 +1,37 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/ScreenImage.h"
+
+namespace zintor::bench {
+
+// The bytes of a CP437 character's glyph as UTF-8 on the terminal.
+std::size_t GlyphBytes(std::uint8_t ch);
+
+// The bytes a writer would send that passes every cell write on to the terminal as it happens,
+// remembering nothing of what the terminal shows: each write placed with its own cursor motion
+// and its own colour. Counted two ways: one motion and colour per write (a run of text), and one
+// per cell.
+class NaiveWriter {
+ public:
+  // `text` (CP437, one cell per byte) written from (row, col) in `attr`; a character after the
+  // last column goes on at the start of the next row.
+  void Text(int row, int col, std::uint8_t attr, std::string_view text, bool pendingWrap);
+  // The whole screen cleared to blanks in `attr`.
+  void Clear(std::uint8_t attr);
+  // One cell written again with a new attribute.
+  void Cell(int row, int col, const zintor::Cell& cell);
+  // The cursor as a frame leaves it: its place, visibility and shape.
+  void Cursor(const ScreenImage& image);
+
+  std::uint64_t perWrite() const { return perWrite_; }
+  std::uint64_t perCell() const { return perCell_; }
+
+ private:
+  std::uint64_t perWrite_ = 0;
+  std::uint64_t perCell_ = 0;
+};
+
+}  // namespace zintor::bench

@@ -1,0 +1,23 @@
+#pragma once
+#include <sys/types.h>
+
+#include <cstdint>
+
+// What /proc tells about another process: its processor time, its wake-ups and its memory.
+namespace zintor::bench {
+
+struct CpuUse {
+  std::int64_t ticks = 0;     // utime + stime of /proc/<pid>/stat, in clock ticks
+  std::int64_t runNanos = 0;  // time on a processor, /proc/<pid>/schedstat (nanoseconds)
+  std::int64_t wakeups = 0;   // voluntary context switches, /proc/<pid>/status
+};
+
+CpuUse ReadCpuUse(pid_t pid);
+// Clock ticks per second (utime and stime count in these).
+long TicksPerSecond();
+// VmHWM of /proc/<pid>/status (peak resident memory so far) in KiB; -1 when unreadable.
+long PeakResidentKiB(pid_t pid);
+// The state letter of /proc/<pid>/stat ('R' running, 'S' asleep, ...); 0 when unreadable.
+char ProcessState(pid_t pid);
+
+}  // namespace zintor::bench
