@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "bench/ProcStats.h"
+#include "bench/Programs.h"
 #include "bench/Report.h"
 #include "tests/e2e/ModemProcess.h"
 #include "tests/e2e/ZintorSession.h"
@@ -41,7 +42,7 @@ void AtMainMenu(long seconds) {
   e2e::TempFolder folder;
   folder.Write("pager.dat",
                e2e::SettingsFile({"COM1", "9600", "555,,,", "2463", "Pager.log", " 5 ", "ATZ"}));
-  PtySession s(e2e::ZintorIn(folder));
+  PtySession s(ZintorLaunch(folder));
   Require(e2e::WaitForMenu(s), "main menu");
   MeasureIdle(s, "main menu", seconds);
 }
@@ -51,7 +52,7 @@ void InRingWait(long seconds) {
   e2e::ModemProcess modem(folder.path());
   folder.Write("pager.dat", e2e::SettingsFile({modem.device(), "9600", "555,,,", "2463",
                                                "Pager.log", " 0 ", "ATZ"}));
-  PtySession s(e2e::ZintorIn(folder, {"/W"}));
+  PtySession s(ZintorLaunch(folder, {"/W"}));
   Require(s.WaitForTextAt(3, 4, e2e::kWaitingText), "the ring wait");
   MeasureIdle(s, "ring wait on zinmodem", seconds);
 }

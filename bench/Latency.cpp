@@ -9,6 +9,7 @@
 
 #include "bench/FakeModem.h"
 #include "bench/ProcStats.h"
+#include "bench/Programs.h"
 #include "bench/Report.h"
 #include "tests/e2e/Keys.h"
 #include "tests/e2e/ModemProcess.h"
@@ -96,7 +97,7 @@ Series RingsOnOwnLine(long events) {
   FakeModem modem;
   folder.Write("pager.dat", e2e::SettingsFile({modem.device(), "9600", "555,,,", "2463",
                                                "Pager.log", " 0 ", "ATZ"}));
-  PtySession s(e2e::ZintorIn(folder, {"/W", "/R" + std::to_string(kRingsBeforePage)}));
+  PtySession s(ZintorLaunch(folder, {"/W", "/R" + std::to_string(kRingsBeforePage)}));
   Series rings;
   while (static_cast<long>(rings.size()) < events) {
     if (!modem.AwaitCommand(s, "ATZ", std::chrono::milliseconds(10000))) {
@@ -120,7 +121,7 @@ Series RingsFromZinmodem(long events) {
   e2e::ModemProcess modem(folder.path());
   folder.Write("pager.dat", e2e::SettingsFile({modem.device(), "9600", "555,,,", "2463",
                                                "Pager.log", " 0 ", "ATZ"}));
-  PtySession s(e2e::ZintorIn(folder, {"/W", "/R" + std::to_string(kRingsBeforePage)}));
+  PtySession s(ZintorLaunch(folder, {"/W", "/R" + std::to_string(kRingsBeforePage)}));
   Series rings;
   while (static_cast<long>(rings.size()) < events) {
     Require(s.WaitFor(StatusShows(e2e::kWaitingText), "waiting", seconds(10)), "ring wait");
@@ -137,7 +138,7 @@ Series RingsFromZinmodem(long events) {
 void Keys(long events) {
   e2e::TempFolder folder;
   folder.Write("pager.dat", e2e::SettingsFile(kSettings));
-  PtySession s(e2e::ZintorIn(folder));
+  PtySession s(ZintorLaunch(folder));
   Require(e2e::WaitForMenu(s), "main menu");
 
   const auto send = [&](std::string_view key) { return [&s, key] { s.Send(key); }; };

@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "bench/ProcStats.h"
+#include "bench/Programs.h"
 #include "bench/Report.h"
 #include "tests/e2e/Keys.h"
 #include "tests/e2e/ModemProcess.h"
@@ -29,20 +30,21 @@ const std::vector<std::string> kSettings = {"COM1",      "9600", "555,,,", "2463
 
 e2e::Launch SetupIn(const e2e::TempFolder& folder) {
   e2e::Launch launch;
-  launch.program = e2e::Binary("zinsetup");
+  launch.program = Program("zinsetup");
   launch.folder = folder.str();
   return launch;
 }
 
 void StartupTimes(long runs) {
-  std::vector<double> zintor, zinsetup;
+  std::vector<double> zintor, zintorCpu, zinsetup;
   for (long i = 0; i < runs; ++i) {
     e2e::TempFolder folder;
     folder.Write("pager.dat", e2e::SettingsFile(kSettings));
     const double start = NowMicros();
-    PtySession s(e2e::ZintorIn(folder));
+    PtySession s(ZintorLaunch(folder));
     Require(e2e::WaitForMenu(s), "main menu");
     zintor.push_back(NowMicros() - start);
+    zintorCpu.push_back(static_cast<double>(ReadCpuUse(s.pid()).runNanos) / 1e3);
     s.Send("q");
     Require(s.WaitForExit(), "zintor's end");
   }
@@ -53,10 +55,29 @@ void StartupTimes(long runs) {
     Require(s.WaitForText(8, kFirstQuestion), "zinsetup's first question");
     zinsetup.push_back(NowMicros() - start);
   }  // zinsetup is ended by the session
-  const Summary z = Summarise(zintor), i = Summarise(zinsetup);
+  // The floor under both: a small program started the same way, to its one line on the screen.
+  std::vector<double> floor;
+  for (long n = 0; n < runs; ++n) {
+    e2e::Launch echo;
+    echo.program = "/bin/echo";
+    echo.args = {"started"};
+    const double start = NowMicros();
+    PtySession s(echo);
+    Require(s.WaitForText(1, "started"), "echo's line");
+    floor.push_back(NowMicros() - start);
+  }
+  const Summary f = Summarise(floor);
+  ReportRow(
+      "Floor: /bin/echo started the same way, to its line (median of " + std::to_string(runs) + ")",
+      Fixed(f.p50 / 1000, 2) + " ms (min " + Fixed(f.min / 1000, 2) + ", max " +
+          Fixed(f.max / 1000, 2) + ")",
+      "none (the cost of starting any program)", std::nullopt);
+
+  const Summary z = Summarise(zintor), i = Summarise(zinsetup), cpu = Summarise(zintorCpu);
   ReportRow("zintor start-up to the finished main menu (median of " + std::to_string(runs) + ")",
             Fixed(z.p50 / 1000, 2) + " ms (min " + Fixed(z.min / 1000, 2) + ", max " +
-                Fixed(z.max / 1000, 2) + ")",
+                Fixed(z.max / 1000, 2) + "); zintor's own processor time to the menu " +
+                Fixed(cpu.p50 / 1000, 2) + " ms",
             "< 20 ms", z.p50 < 20000);
   ReportRow("zinsetup start-up to its first question (median of " + std::to_string(runs) + ")",
             Fixed(i.p50 / 1000, 2) + " ms (min " + Fixed(i.min / 1000, 2) + ", max " +
@@ -98,7 +119,7 @@ std::pair<long, long> PeakOfRun(const std::function<long()> scenario) {
 // zintor's whole day: the menu, a configuration edit saved, the ring wait on zinmodem with two
 // rings and the page they start, the end. zinmodem is the parent's, so that only zintor counts.
 long ZintorRun(const e2e::TempFolder& folder, const e2e::ModemProcess& modem) {
-  PtySession s(e2e::ZintorIn(folder, {"/R2"}));
+  PtySession s(ZintorLaunch(folder, {"/R2"}));
   Require(e2e::WaitForMenu(s), "main menu");
   s.Send("c");
   Require(s.WaitForTextAt(18, 56, "ESC OR F10 TO SAVE"), "editor");

@@ -1,6 +1,8 @@
 #include "platform/TerminalWriter.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 #include "platform/Cp437.h"
 
@@ -81,6 +83,12 @@ std::size_t GlyphBytes(std::uint8_t ch) {
   return u < 0x80 ? 1 : u < 0x800 ? 2 : u < 0x10000 ? 3 : 4;
 }
 
+// Whether n cells from a and from b are the same (a cell is two bytes, without padding).
+bool SameCells(const Cell* a, const Cell* b, int n) {
+  static_assert(std::has_unique_object_representations_v<Cell>);
+  return std::memcmp(a, b, static_cast<std::size_t>(n) * sizeof(Cell)) == 0;
+}
+
 }  // namespace
 
 TerminalWriter::TerminalWriter(Options options) : options_(options) {}
@@ -117,6 +125,8 @@ std::string TerminalWriter::Frame(const ScreenImage& image) {
     shape_ = -1;
   }
   for (int row = 1; row <= Rows(); ++row) {
+    // Most rows of most frames are as the terminal shows them: one comparison passes them by.
+    if (!all && SameCells(&image.at(row, 1), &shown_.at(row, 1), Cols())) continue;
     for (int col = 1; col <= Cols(); ++col) {
       const Cell& cell = image.at(row, col);
       if (!all && shown_.at(row, col) == cell) continue;
