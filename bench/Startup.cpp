@@ -1,6 +1,7 @@
 // Start-up time of zintor (spawn on a pseudo-terminal to the finished main menu, as the screen
 // shows it) and of zinsetup (to its first question), and the peak resident memory of each over a
-// whole run. ZINTOR_BENCH_RUNS runs each (20 unless set).
+// whole run. ZINTOR_BENCH_RUNS runs each (20 unless set); ZINTOR_BENCH_MEMORY=0 leaves the
+// memory runs out.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -206,7 +207,7 @@ int main() {
   using namespace zintor::bench;
   try {
     StartupTimes(Setting("ZINTOR_BENCH_RUNS", 20));
-    PeakMemory();
+    if (Setting("ZINTOR_BENCH_MEMORY", 1) != 0) PeakMemory();
   } catch (const std::exception& e) {
     std::cerr << "bench_startup: " << e.what() << "\n";
     return 1;

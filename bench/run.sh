@@ -4,7 +4,7 @@
 # micro-benchmarks. The figures go into the "Latest run" section of bench/RESULTS.md, with the
 # machine, the date and the load, and to standard output.
 #
-#   bench/run.sh            the full run (about three minutes)
+#   bench/run.sh            the full run (about two minutes)
 #   bench/run.sh --quick    a short smoke run (fewer events); prints, leaves RESULTS.md alone
 set -euo pipefail
 cd "$(dirname "$0")/.."
