@@ -178,6 +178,12 @@ void Run() {
   naive = nullptr;
   if (d.config.Data != "9876") throw std::runtime_error("the edit was not saved");
 
+  // Every changed cell was written by a wrapped routine, so the naive count cannot be below the
+  // floor; if it is, a routine that writes cells is missing from the wrapped ones.
+  if (term.Now().perCell < term.Now().changed) {
+    throw std::runtime_error(
+        "the naive writer missed cell writes: wrap the routine that made them");
+  }
   const Counts menu = *term.firstKeyWait();
   ReportBytes("start-up to the finished main menu", menu);
   ReportBytes("one whole configuration edit", term.Now() - menu);
