@@ -46,6 +46,7 @@ void NaiveWriter::Text(int row, int col, std::uint8_t attr, std::string_view tex
     const auto glyph = GlyphBytes(static_cast<std::uint8_t>(c));
     perWrite_ += glyph;
     perCell_ += MotionBytes(row, col) + ColourBytes(attr) + glyph;
+    Mark(row, col);
     if (col < ScreenImage::kCols) {
       ++col;
     } else {
@@ -58,12 +59,14 @@ void NaiveWriter::Clear(std::uint8_t attr) {
   const std::size_t bytes = ColourBytes(attr) + 4;  // ESC [ 2 J
   perWrite_ += bytes;
   perCell_ += bytes;
+  written_.set();
 }
 
 void NaiveWriter::Cell(int row, int col, const zintor::Cell& cell) {
   const std::size_t bytes = MotionBytes(row, col) + ColourBytes(cell.attr) + GlyphBytes(cell.ch);
   perWrite_ += bytes;
   perCell_ += bytes;
+  Mark(row, col);
 }
 
 void NaiveWriter::Cursor(const ScreenImage& image) {
@@ -71,6 +74,11 @@ void NaiveWriter::Cursor(const ScreenImage& image) {
   if (image.cursorVisible) bytes += 5;                                    // ESC [ n SP q
   perWrite_ += bytes;
   perCell_ += bytes;
+  written_.reset();
+}
+
+void NaiveWriter::Mark(int row, int col) {
+  written_.set(static_cast<std::size_t>((row - 1) * ScreenImage::kCols + (col - 1)));
 }
 
 }  // namespace zintor::bench

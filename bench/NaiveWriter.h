@@ -1,4 +1,5 @@
 #pragma once
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -23,15 +24,20 @@ class NaiveWriter {
   void Clear(std::uint8_t attr);
   // One cell written again with a new attribute.
   void Cell(int row, int col, const zintor::Cell& cell);
-  // The cursor as a frame leaves it: its place, visibility and shape.
+  // The cursor as a frame leaves it: its place, visibility and shape. Ends the frame.
   void Cursor(const ScreenImage& image);
+  // Whether the cell at `index` (row-major, 0-based) was written since the last frame.
+  bool Written(std::size_t index) const { return written_[index]; }
 
   std::uint64_t perWrite() const { return perWrite_; }
   std::uint64_t perCell() const { return perCell_; }
 
  private:
+  void Mark(int row, int col);
+
   std::uint64_t perWrite_ = 0;
   std::uint64_t perCell_ = 0;
+  std::bitset<ScreenImage::kRows * ScreenImage::kCols> written_;
 };
 
 }  // namespace zintor::bench

@@ -99,16 +99,21 @@ class MeteredTerminal : public Terminal {
             real_.framesSent()};
   }
   NaiveWriter& naive() { return naive_; }
+  // Changed cells that no wrapped routine wrote (there should be none).
+  std::uint64_t unseen() const { return unseen_; }
   // The counts when the program first looked for a key: the screen was finished.
   const std::optional<Counts>& firstKeyWait() const { return firstKeyWait_; }
 
   void Present(const ScreenImage& image) override {
     real_.Frame(image);
     fullFrames_.Frame(image);
-    naive_.Cursor(image);
     for (std::size_t i = 0; i < image.cells.size(); ++i) {
-      if (!shown_ || image.cells[i] != shown_->cells[i]) changed_ += GlyphBytes(image.cells[i].ch);
+      if (shown_ && image.cells[i] == shown_->cells[i]) continue;
+      changed_ += GlyphBytes(image.cells[i].ch);
+      // A changed cell that no wrapped routine wrote would make the naive count too low.
+      if (shown_ && !naive_.Written(i)) ++unseen_;
     }
+    naive_.Cursor(image);
     shown_ = image;
     world_.Present(image);
   }
@@ -131,6 +136,7 @@ class MeteredTerminal : public Terminal {
   NaiveWriter naive_;
   std::optional<ScreenImage> shown_;
   std::uint64_t changed_ = 0;
+  std::uint64_t unseen_ = 0;
   std::optional<Counts> firstKeyWait_;
 };
 
@@ -178,11 +184,10 @@ void Run() {
   naive = nullptr;
   if (d.config.Data != "9876") throw std::runtime_error("the edit was not saved");
 
-  // Every changed cell was written by a wrapped routine, so the naive count cannot be below the
-  // floor; if it is, a routine that writes cells is missing from the wrapped ones.
-  if (term.Now().perCell < term.Now().changed) {
-    throw std::runtime_error(
-        "the naive writer missed cell writes: wrap the routine that made them");
+  if (term.unseen() > 0) {
+    throw std::runtime_error(std::to_string(term.unseen()) +
+                             " changed cells were written by a routine the naive writer does not "
+                             "see: wrap it as Print is wrapped");
   }
   const Counts menu = *term.firstKeyWait();
   ReportBytes("start-up to the finished main menu", menu);
