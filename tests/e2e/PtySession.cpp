@@ -13,7 +13,10 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <sstream>
 #include <stdexcept>
+
+#include "tests/e2e/TempFolder.h"
 
 namespace zintor::e2e {
 namespace {
@@ -254,6 +257,19 @@ testing::AssertionResult PtySession::PressUntilExit(std::string_view key, millis
     }
   }
   return WaitForExit(milliseconds(0));
+}
+
+double PtySession::CpuSeconds() const {
+  const std::string stat = ReadFile("/proc/" + std::to_string(pid_) + "/stat");
+  const auto close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(close + 2));  // from field 3, the state
+  std::string field;
+  double ticks = 0;
+  for (int n = 3; n <= 15 && fields >> field; ++n) {
+    if (n >= 14) ticks += std::stod(field);  // utime and stime
+  }
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 termios PtySession::Modes() const {

@@ -72,6 +72,8 @@ class PtySession {
   bool exited() const { return exited_; }
   // The wait status of the ended program (as waitpid gives it).
   int waitStatus() const { return waitStatus_; }
+  // Processor time the running program has used so far, user and system, in seconds.
+  double CpuSeconds() const;
   // The terminal's modes as the program left them (readable after it ended too).
   termios Modes() const;
 
