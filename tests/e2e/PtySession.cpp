@@ -227,8 +227,7 @@ testing::AssertionResult PtySession::WaitForText(int row, std::string_view text,
 
 testing::AssertionResult PtySession::WaitForTextAt(int row, int col, std::string_view text,
                                                    milliseconds timeout) {
-  const int len = static_cast<int>(text.size());
-  return WaitFor([&](const VtScreen& s) { return s.Text(row, col, len) == text; },
+  return WaitFor([&](const VtScreen& s) { return s.ShowsAt(row, col, text); },
                  "\"" + std::string(text) + "\" at row " + std::to_string(row) + " column " +
                      std::to_string(col),
                  timeout);
