@@ -8,16 +8,6 @@
 
 namespace zintor {
 
-bool HasProtocolAnswer(std::string_view bytes) {
-  for (std::size_t at = bytes.find("\x1b[?"); at != std::string_view::npos;
-       at = bytes.find("\x1b[?", at + 1)) {
-    std::size_t i = at + 3;
-    while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9') ++i;
-    if (i > at + 3 && i < bytes.size() && bytes[i] == 'u') return true;
-  }
-  return false;
-}
-
 void KeyboardReader::Pump(std::int64_t nowMicros) {
   std::string bytes;
   // At most 64 KiB at a time, so that a large file on the input cannot fill the memory.
@@ -43,10 +33,7 @@ void KeyboardReader::Pump(std::int64_t nowMicros) {
     }
     if (ended_) fresh_ = true;  // news for a waiting caller too
   }
-  if (!bytes.empty()) {
-    if (HasProtocolAnswer(bytes)) protocolAnswered_ = true;
-    decoder_.Feed(bytes, nowMicros);  // the decoder swallows the answer like any sequence
-  }
+  if (!bytes.empty()) decoder_.Feed(bytes, nowMicros);
   decoder_.Tick(nowMicros);
   for (KeyCode key; decoder_.Next(key);) {
     ready_.push_back(key);
@@ -74,9 +61,9 @@ bool KeyboardReader::TakeFresh() {
 }
 
 bool KeyboardReader::TakeProtocolAnswer() {
-  const bool answered = protocolAnswered_;
-  protocolAnswered_ = false;
-  return answered;
+  if (protocolTaken_ || !decoder_.KittyAnswered()) return false;
+  protocolTaken_ = true;
+  return true;
 }
 
 }  // namespace zintor

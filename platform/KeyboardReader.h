@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <deque>
-#include <string_view>
 
 #include "platform/KeyCode.h"
 #include "platform/KeyDecoder.h"
@@ -34,13 +33,10 @@ class KeyboardReader {
  private:
   int fd_;
   bool ended_ = false;
-  bool protocolAnswered_ = false;
+  bool protocolTaken_ = false;
   bool fresh_ = false;
   KeyDecoder decoder_;
   std::deque<KeyCode> ready_;
 };
-
-// Whether `bytes` hold a terminal's report of its keyboard protocol flags (ESC [ ? digits u).
-bool HasProtocolAnswer(std::string_view bytes);
 
 }  // namespace zintor

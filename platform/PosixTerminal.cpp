@@ -91,9 +91,17 @@ struct PosixTerminal::Impl {
         inTty(isatty(inFd) == 1),
         outTty(isatty(outFd) == 1),
         mono(MonochromeTerminal(std::getenv("NO_COLOR"), std::getenv("TERM"))),
-        writer({.monochrome = mono}),
+        linuxConsole(inTty && IsLinuxConsole(inFd)),
+        writer({.monochrome = mono, .linuxConsole = linuxConsole}),
         guard(inTty ? in : -1, outTty ? out : -1),
         keys(in, guard.EraseChar()) {}
+
+  ~Impl() {
+    // An answer to the protocol query still on its way must not reach the shell after the end.
+    if (asked && !protocol) keys.Pump(clock.MonotonicMicros());
+  }
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
 
   void Send(std::string_view bytes);
   void UpdateSize();
@@ -107,7 +115,8 @@ struct PosixTerminal::Impl {
   int in, out;
   bool inTty, outTty;
   bool mono;
-  bool linuxConsole = false;
+  bool linuxConsole;
+  bool asked = false;     // the terminal was asked for its keyboard protocol flags
   bool protocol = false;  // the keyboard protocol flags are pushed
   bool outputDead = false;
   bool goneReported = false;
@@ -180,9 +189,11 @@ PosixTerminal::PosixTerminal(Clock& clock, int in, int out)
     t.UpdateSize();
     t.UpdateRestoreBytes();
   }
-  if (t.inTty) t.linuxConsole = IsLinuxConsole(in);
   // The answer, if the terminal gives one, comes in with the keys; nothing waits for it.
-  if (t.inTty && t.outTty && !t.linuxConsole) t.Send(kAskProtocol);
+  if (t.inTty && t.outTty && !t.linuxConsole) {
+    t.Send(kAskProtocol);
+    t.asked = true;
+  }
 }
 
 PosixTerminal::~PosixTerminal() = default;

@@ -205,7 +205,11 @@ void TerminalWriter::PlaceCursor(std::string& out, const ScreenImage& image) {
   if (!show) return;
   const int style = CursorStyle(image);
   if (style != shape_) {
-    out += "\x1b[" + std::to_string(style) + " q";
+    if (options_.linuxConsole) {
+      out += style == 3 ? "\x1b[?2c" : "\x1b[?6c";  // underline, full block
+    } else {
+      out += "\x1b[" + std::to_string(style) + " q";
+    }
     shape_ = style;
     shapeChanged_ = true;
   }
@@ -221,7 +225,7 @@ std::string TerminalWriter::RestoreBytes() const {
     out += CursorTo(std::clamp(shown_.cursorRow, 1, PhysicalRows()),
                     std::clamp(shown_.cursorCol, 1, PhysicalCols()));
   }
-  if (shapeChanged_) out += "\x1b[0 q";
+  if (shapeChanged_) out += options_.linuxConsole ? "\x1b[?0c" : "\x1b[0 q";
   out += "\x1b[?25h";
   return out;
 }

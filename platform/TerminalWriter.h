@@ -13,8 +13,9 @@ namespace zintor {
 class TerminalWriter {
  public:
   struct Options {
-    bool monochrome = false;  // attributes as bold, reverse video and blink, no colours
-    bool naive = false;       // rewrite every cell every frame (a baseline for measurements)
+    bool monochrome = false;    // attributes as bold, reverse video and blink, no colours
+    bool naive = false;         // rewrite every cell every frame (a baseline for measurements)
+    bool linuxConsole = false;  // cursor shapes in the Linux console's own form
   };
 
   TerminalWriter() : TerminalWriter(Options{}) {}

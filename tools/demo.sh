@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup-machine.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build >/dev/null
+cmake --build build --target zintor zinmodem >/dev/null
 demo=$PWD/build/demo
 mkdir -p "$demo"
 rm -f "$demo/modem" "$demo/modem.ctl"
@@ -16,6 +16,6 @@ modem=$!
 trap 'kill "$modem" 2>/dev/null || true; wait "$modem" 2>/dev/null || true' EXIT
 for _ in $(seq 100); do [ -e "$demo/modem" ] && break; sleep 0.05; done
 [ -e "$demo/modem" ] || { echo "zinmodem did not start" >&2; exit 1; }
-printf '%s\r\n9600\r\n555,,,\r\n2463\r\nPager.log\r\n 2 \r\nATZ\r\n' "$demo/modem" >"$demo/pager.dat"
+printf './modem\r\n9600\r\n555,,,\r\n2463\r\nPager.log\r\n 2 \r\nATZ\r\n' >"$demo/pager.dat"
 (cd "$demo" && ../zintor /W "$@")
 echo "Pages logged in $demo/Pager.log; what the modem heard is in $demo/modem.log."

@@ -74,7 +74,7 @@ TEST(RingWatcher, TwoRingsPageTheNumberHangUpLogThePageAndCountAgain) {
   const auto heard = modem.Heard();
   ASSERT_EQ(heard.size(), 4u) << modem.Errors();
   EXPECT_EQ(heard[1].command, "ATDT555,,,2463");
-  EXPECT_EQ(heard[2].command, "+++");
+  EXPECT_EQ(heard[2].command, "+++++");
   EXPECT_EQ(heard[3].command, "ATH");
   EXPECT_NEAR(heard[2].seconds - heard[1].seconds, 10.0, 0.5);
   EXPECT_NEAR(heard[3].seconds - heard[2].seconds, 2.0, 0.5);

@@ -90,10 +90,13 @@ TEST(PosixTerminal, RawFromConstructionToDestruction) {
     EXPECT_FALSE(raw.c_iflag & (IXON | ICRNL));
     EXPECT_EQ(raw.c_cc[VMIN], 0);
     EXPECT_TRUE(term.Interactive());
+    pty.Read();
     term.Suspend();
     EXPECT_TRUE(SameModes(pty.Modes(), before)) << "cooked for a child program";
+    EXPECT_EQ(pty.Read(), "\x1b[0m\x1b[?25h");
     term.Resume();
     EXPECT_FALSE(pty.Modes().c_lflag & ICANON);
+    EXPECT_EQ(pty.Read(), "\x1b[?25l");
   }
   EXPECT_TRUE(SameModes(pty.Modes(), before));
 }

@@ -183,6 +183,16 @@ TEST(TerminalWriter, CursorShapeFollowsTheStartScanLine) {
   }
 }
 
+TEST(TerminalWriter, OnTheLinuxConsoleShapesTakeItsOwnForm) {
+  ScreenImage image;
+  TerminalWriter writer = Drawn(image, {.linuxConsole = true});
+  image.cursorVisible = true;
+  EXPECT_EQ(writer.Frame(image), "\x1b[?2c" + kShow);
+  image.cursorStart = 3;
+  EXPECT_EQ(writer.Frame(image), "\x1b[?6c");
+  EXPECT_EQ(writer.RestoreBytes(), "\x1b[0m\x1b[H\x1b[?0c" + kShow);
+}
+
 TEST(TerminalWriter, CursorIsShownHiddenAndReshapedOnlyWhenItChanges) {
   ScreenImage image;
   TerminalWriter writer = Drawn(image);

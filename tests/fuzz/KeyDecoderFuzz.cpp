@@ -1,0 +1,50 @@
+// Any bytes from a terminal, split into feeds at random times: every key that comes out is a
+// valid key code, the decoder's memory stays bounded, and an ESC always settles.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/KeyDecoder.h"
+
+namespace {
+
+bool ValidKey(zintor::KeyCode k) {
+  return (k >= 1 && k <= 255) || (k <= -1 && k >= -255) || k == 256 || k == 257;
+}
+
+void Drain(zintor::KeyDecoder& decoder) {
+  zintor::KeyCode key;
+  while (decoder.Next(key))
+    if (!ValidKey(key)) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  // The first byte is the erase character; the rest is split into feeds: a byte 0xFE followed by
+  // a delay byte (milliseconds) lets time pass, so the ESC timing is explored too.
+  zintor::KeyDecoder decoder(data[0]);
+  std::int64_t now = 0;
+  std::size_t start = 1;
+  for (std::size_t i = 1; i <= size; ++i) {
+    if (i == size || (data[i] == 0xFE && i + 1 < size)) {
+      decoder.Feed(std::string_view(reinterpret_cast<const char*>(data + start), i - start), now);
+      Drain(decoder);
+      if (i == size) break;
+      now += data[i + 1] * 1000;
+      decoder.Tick(now);
+      Drain(decoder);
+      start = i + 2;
+      ++i;
+    }
+  }
+  // Long after the last byte nothing may still be pending.
+  now += 1000000;
+  decoder.Tick(now);
+  Drain(decoder);
+  if (decoder.Deadline() >= 0) std::abort();
+  if ((decoder.ShiftFlags() & ~0x0C) != 0) std::abort();
+  return 0;
+}
