@@ -28,6 +28,7 @@ struct Launch {
   std::vector<std::pair<std::string, std::string>> env;  // further variables
   int rows = 25;
   int cols = 80;
+  std::string shownBefore;  // what the terminal shows before the program starts
 };
 
 // A program running on the slave side of a pseudo-terminal whose master side feeds a terminal

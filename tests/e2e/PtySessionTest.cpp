@@ -86,6 +86,15 @@ TEST(PtySession, KillsAndReapsWhatIsStillRunningAndClosesItsDescriptors) {
   EXPECT_EQ(OpenDescriptors(), before);
 }
 
+TEST(PtySession, ShowsWhatWasOnTheTerminalBeforeTheProgramUntilItIsOverwritten) {
+  Launch launch = Shell("printf 'XY'");
+  launch.shownBefore = "earlier\r\n";
+  PtySession s(launch);
+  ASSERT_TRUE(s.WaitForExit());
+  EXPECT_EQ(s.screen().Text(1, 1, 7), "earlier");
+  EXPECT_EQ(s.screen().Text(2, 1, 2), "XY");
+}
+
 TEST(PtySession, TellsTheProgramTheTerminalSize) {
   PtySession s(Shell("stty size; read x"));
   ASSERT_TRUE(s.WaitForText(1, "25 80"));

@@ -49,5 +49,26 @@ TEST(TerminalSize, ASmallTerminalShowsTheClippedMenuAndAResizeRepaintsItWhole) {
   EXPECT_EQ(WEXITSTATUS(s.waitStatus()), 0);
 }
 
+TEST(TerminalSize, ALargerTerminalIsClearedWholeAndTheScreenDrawnAtItsTopLeft) {
+  TempFolder folder;  // no settings file: the title screen and the report
+  Launch launch = ZintorIn(folder);
+  launch.rows = 30;
+  launch.cols = 100;
+  for (int row = 1; row <= 30; ++row) launch.shownBefore += std::string(100, '#');
+  PtySession s(launch);
+  ASSERT_TRUE(s.WaitFor([](const VtScreen& v) { return v.FindRow("Hit any key") > 0; },
+                        "the fatal report"));
+  const VtScreen& v = s.screen();
+  EXPECT_TRUE(CellsAre(v, 1, 1, Repeat(glyph::kShade, 80), 8, 7));
+  EXPECT_TRUE(CellsAre(v, 23, 19, "Zintor Ver 1.1", 14, 1));
+  for (int row = 1; row <= 30; ++row) {
+    EXPECT_EQ(v.Text(row, 81, 20), std::string(20, ' ')) << "row " << row << "\n" << s.Dump();
+  }
+  for (int row = 26; row <= 30; ++row) {
+    EXPECT_EQ(v.Row(row), std::string(100, ' ')) << "row " << row << "\n" << s.Dump();
+  }
+  ASSERT_TRUE(s.PressUntilExit(" "));
+}
+
 }  // namespace
 }  // namespace zintor::e2e
