@@ -110,6 +110,16 @@ TEST(MainMenu, ShowsEveryWindowEditsAndSavesASettingAndQuits) {
   EXPECT_EQ(s.screen().CursorCol(), 61);
   EXPECT_EQ(s.screen().CursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
 
+  // Ins switches to insert mode with a block cursor, and back.
+  s.Send(keys::kIns);
+  ASSERT_TRUE(
+      s.WaitFor([](const VtScreen& v) { return v.CursorShape() == VTERM_PROP_CURSORSHAPE_BLOCK; },
+                "a block cursor in insert mode"));
+  s.Send(keys::kIns);
+  ASSERT_TRUE(s.WaitFor(
+      [](const VtScreen& v) { return v.CursorShape() == VTERM_PROP_CURSORSHAPE_UNDERLINE; },
+      "an underline cursor in overwrite mode"));
+
   // Down three times to Data, overwrite it, F10.
   s.Send(keys::kDown);
   s.Send(keys::kDown);

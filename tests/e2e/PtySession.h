@@ -55,6 +55,10 @@ class PtySession {
   // result carries `what` and the whole screen.
   testing::AssertionResult WaitFor(const std::function<bool(const VtScreen&)>& condition,
                                    std::string_view what, milliseconds timeout = seconds(5));
+  // The same for a condition outside the screen (a file, the program's open files): it is looked
+  // at again whenever output arrives and at least every 10 ms.
+  testing::AssertionResult WaitUntil(const std::function<bool()>& condition, std::string_view what,
+                                     milliseconds timeout = seconds(5));
   testing::AssertionResult WaitForText(int row, std::string_view text,
                                        milliseconds timeout = seconds(5));
   testing::AssertionResult WaitForTextAt(int row, int col, std::string_view text,
@@ -72,6 +76,10 @@ class PtySession {
   bool exited() const { return exited_; }
   // The wait status of the ended program (as waitpid gives it).
   int waitStatus() const { return waitStatus_; }
+  // Whether the running program holds `path` open (by its file descriptors in /proc).
+  bool HoldsOpen(const std::string& path) const;
+  // Processor time the running program has used so far, user and system, in seconds.
+  double CpuSeconds() const;
   // The terminal's modes as the program left them (readable after it ended too).
   termios Modes() const;
 
@@ -80,6 +88,10 @@ class PtySession {
 
  private:
   void Start(const Launch& launch);
+  // Waits for the condition, looking at it again after each output and at least every
+  // `recheck`.
+  testing::AssertionResult Wait(const std::function<bool()>& condition, std::string_view what,
+                                milliseconds timeout, milliseconds recheck);
   // One poll() of at most `timeout`; returns false when nothing can ever arrive any more.
   bool PollOnce(milliseconds timeout);
   void ReadMaster();
