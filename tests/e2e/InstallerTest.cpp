@@ -135,6 +135,9 @@ TEST(Installer, AWholePassWritesTheSettingsFileCopiesTheFilesAndSaysHowToStart) 
   EXPECT_EQ(WEXITSTATUS(s.waitStatus()), 0);
   const tcflag_t cooked = ICANON | ECHO;
   EXPECT_EQ(s.Modes().c_lflag & cooked, cooked);
+  EXPECT_TRUE(v.CursorVisible());
+  EXPECT_EQ(v.CursorRow(), 3);
+  EXPECT_EQ(v.CursorCol(), 1);
 
   // Every file of the folder, the new settings file among them, is in the destination whole.
   for (const char* name : {"ZINTOR.EXE", "Zintor.Doc", "Pager.dat"}) {

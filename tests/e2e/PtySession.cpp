@@ -283,6 +283,25 @@ bool PtySession::HoldsOpen(const std::string& path) const {
   return false;
 }
 
+std::string PtySession::UnreadInput() {
+  char name[128];
+  if (ptsname_r(master_, name, sizeof name) != 0) return {};
+  const int slave = open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (slave < 0) return {};
+  termios saved{};
+  tcgetattr(slave, &saved);
+  termios raw = saved;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);  // a partial line is readable too
+  tcsetattr(slave, TCSANOW, &raw);
+  std::string unread;
+  char buf[256];
+  ssize_t n;
+  while ((n = read(slave, buf, sizeof buf)) > 0) unread.append(buf, static_cast<std::size_t>(n));
+  tcsetattr(slave, TCSANOW, &saved);
+  close(slave);
+  return unread;
+}
+
 double PtySession::CpuSeconds() const {
   const std::string stat = ReadFile("/proc/" + std::to_string(pid_) + "/stat");
   const auto close = stat.rfind(')');

@@ -79,6 +79,9 @@ class PtySession {
   int waitStatus() const { return waitStatus_; }
   // Whether the running program holds `path` open (by its file descriptors in /proc).
   bool HoldsOpen(const std::string& path) const;
+  // The bytes typed that no program has read, once the program has ended (a key sequence read
+  // only in part would leave its tail here, to land in the shell).
+  std::string UnreadInput();
   // Processor time the running program has used so far, user and system, in seconds.
   double CpuSeconds() const;
   // The terminal's modes as the program left them (readable after it ended too).

@@ -24,5 +24,22 @@ TEST(Signals, EveryWayOutFromOutsideRestoresTheTerminal) {
   }
 }
 
+TEST(Signals, TheInstallerStoppedFromOutsideRestoresTheTerminal) {
+  TempFolder folder;
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(strsignal(sig));
+    Launch launch;
+    launch.program = Binary("zinsetup");
+    launch.folder = folder.str();
+    PtySession s(launch);
+    ASSERT_TRUE(s.WaitForText(8, "What Com Port will you use (1 or 2)"));
+    s.Signal(sig);
+    ASSERT_TRUE(s.WaitForExit());
+    const tcflag_t cooked = ICANON | ECHO | ISIG;
+    EXPECT_EQ(s.Modes().c_lflag & cooked, cooked);
+    EXPECT_TRUE(s.screen().CursorVisible());
+  }
+}
+
 }  // namespace
 }  // namespace zintor::e2e
