@@ -97,7 +97,9 @@ TEST(Installer, AWholePassWritesTheSettingsFileCopiesTheFilesAndSaysHowToStart) 
   EXPECT_EQ(v.Text(8, 58, 2), "? ");
   EXPECT_TRUE(v.CursorVisible());
   EXPECT_EQ(v.CursorCol(), 60);
-  s.Send("  2400  \r");
+  s.Send(
+      "  24x\x7f"
+      "00  \r");  // the terminal's erase key takes back the x
   ASSERT_TRUE(Answer(s, 8, "Pager Number (add commas after number to delay)", ""));
   EXPECT_TRUE(s.WaitForTextAt(9, 27, "See Zintor.Doc For Details!"));
   s.Send("5551234,,,,,,,,,,,,,\r");  // 20 characters: the file keeps 14
