@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -32,7 +33,10 @@ struct InstallWorld {
     source.Write("ZINTOR.EXE", std::string("MZ\x00\xff\x1a\r\n binary", 14));
     source.Write("Zintor.Doc", "How to use Zintor.\r\n");
     fs::create_directory(destination);
-    bin.Write("CCD", "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"$(dirname \"$0\")/ccd-args\"\n");
+    bin.Write("CCD",
+              "#!/bin/sh\n"
+              "printf '%s|%s' \"$#\" \"$1\" > \"$(dirname \"$0\")/ccd-args\"\n"
+              "stty -a > \"$(dirname \"$0\")/ccd-modes\"\n");
     chmod((bin / "CCD").c_str(), 0755);
   }
 
@@ -58,7 +62,7 @@ testing::AssertionResult Answer(PtySession& s, int row, std::string_view prompt,
 // One pass up to the confirmation, with plain answers; the settings file is then complete.
 void AnswerEverything(PtySession& s, char port, std::string_view baud, std::string_view pager,
                       std::string_view data, std::string_view delay, std::string_view init,
-                      std::string_view directory) {
+                      std::string_view drive, std::string_view directory) {
   ASSERT_TRUE(Answer(s, 8, "What Com Port will you use (1 or 2)", std::string(1, port)));
   ASSERT_TRUE(Answer(s, 8, "Baud Rate for your Modem (300-9600)", std::string(baud) + "\r"));
   ASSERT_TRUE(
@@ -68,7 +72,7 @@ void AnswerEverything(PtySession& s, char port, std::string_view baud, std::stri
   ASSERT_TRUE(Answer(s, 8, " How Many Seconds to delay after getting two rings to call",
                      std::string(delay) + "\r"));
   ASSERT_TRUE(Answer(s, 8, "Modem Init String (Must be AT LEAST 'AT')", std::string(init) + "\r"));
-  ASSERT_TRUE(Answer(s, 8, "What Drive are you installing to:", "\r"));
+  ASSERT_TRUE(Answer(s, 8, "What Drive are you installing to:", std::string(drive) + "\r"));
   ASSERT_TRUE(Answer(s, 8, "And the directory to install to:", std::string(directory) + "\r"));
   ASSERT_TRUE(s.WaitForTextAt(11, 37, "Correct"));
 }
@@ -93,7 +97,9 @@ TEST(Installer, AWholePassWritesTheSettingsFileCopiesTheFilesAndSaysHowToStart) 
   EXPECT_EQ(v.Text(8, 58, 2), "? ");
   EXPECT_TRUE(v.CursorVisible());
   EXPECT_EQ(v.CursorCol(), 60);
-  s.Send("  2400  \r");
+  s.Send(
+      "  24x\x7f"
+      "00  \r");  // the terminal's erase key takes back the x
   ASSERT_TRUE(Answer(s, 8, "Pager Number (add commas after number to delay)", ""));
   EXPECT_TRUE(s.WaitForTextAt(9, 27, "See Zintor.Doc For Details!"));
   s.Send("5551234,,,,,,,,,,,,,\r");  // 20 characters: the file keeps 14
@@ -131,20 +137,52 @@ TEST(Installer, AWholePassWritesTheSettingsFileCopiesTheFilesAndSaysHowToStart) 
   EXPECT_EQ(WEXITSTATUS(s.waitStatus()), 0);
   const tcflag_t cooked = ICANON | ECHO;
   EXPECT_EQ(s.Modes().c_lflag & cooked, cooked);
+  EXPECT_TRUE(v.CursorVisible());
+  EXPECT_EQ(v.CursorRow(), 3);
+  EXPECT_EQ(v.CursorCol(), 1);
 
   // Every file of the folder, the new settings file among them, is in the destination whole.
   for (const char* name : {"ZINTOR.EXE", "Zintor.Doc", "Pager.dat"}) {
     EXPECT_EQ(ReadFile(w.destination / name), w.source.Read(name)) << name;
   }
   EXPECT_EQ(ReadFile(w.destination / "Pager.dat"), settings);
-  // The second command got the destination as one argument, never seen by a shell.
+  // The second command got the destination as one argument, never seen by a shell, and the
+  // terminal in its ordinary modes.
   EXPECT_EQ(w.bin.Read("ccd-args"), "1|" + dest);
+  const std::string modes = w.bin.Read("ccd-modes");
+  EXPECT_NE(modes.find(" icanon"), std::string::npos) << modes;
+  EXPECT_NE(modes.find(" echo "), std::string::npos) << modes;
+}
+
+TEST(Installer, ADriveLetterAndAMissingProgramGiveTheirMessagesAndTheClosingLinesFollow) {
+  InstallWorld w;
+  Launch launch = w.Setup();
+  launch.env = {{"PATH", w.bin.str()}};  // no CCD here
+  fs::remove(w.bin / "CCD");
+  PtySession s(launch);
+  AnswerEverything(s, '1', "9600", "555", "1234", "5", "ATZ", "C:", "\\ZINTOR");
+  ASSERT_FALSE(HasFatalFailure());
+  s.Send("y");
+  ASSERT_TRUE(s.WaitForExit(seconds(10)));
+  EXPECT_EQ(WEXITSTATUS(s.waitStatus()), 0);
+  // The commands' messages were on screen until the closing lines cleared it.
+  EXPECT_NE(s.output().find("Invalid drive specification"), std::string::npos);
+  EXPECT_NE(s.output().find("Bad command or file name"), std::string::npos);
+  EXPECT_TRUE(s.screen().RowContains(1, "ZINTOR now installed on C:\\ZINTOR")) << s.Dump();
+  EXPECT_TRUE(s.screen().RowContains(2, "Type Zintor to run"));
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(w.source.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Pager.dat", "ZINTOR.EXE", "Zintor.Doc"}))
+      << "nothing but the settings file is made";
 }
 
 TEST(Installer, NoAtTheConfirmationStartsAFreshPassThatReplacesTheSettingsFile) {
   InstallWorld w;
   PtySession s(w.Setup());
-  AnswerEverything(s, '1', "300", "111", "222", "", "AT", "nowhere");
+  AnswerEverything(s, '1', "300", "111", "222", "", "AT", "", "nowhere");
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(w.source.Read("Pager.dat"), "COM1\r\n300\r\n111\r\n222\r\nPager.log\r\n 0 \r\nAT\r\n");
 
@@ -159,7 +197,7 @@ TEST(Installer, NoAtTheConfirmationStartsAFreshPassThatReplacesTheSettingsFile) 
   EXPECT_EQ(w.source.Read("Pager.dat"), "") << "the settings file is created anew";
   EXPECT_TRUE(fs::is_empty(w.destination));
 
-  AnswerEverything(s, '2', "9600", "555", "", "-5", "ATZ", w.destination.string());
+  AnswerEverything(s, '2', "9600", "555", "", "-5", "ATZ", "", w.destination.string());
   ASSERT_FALSE(HasFatalFailure());
   s.Send("Y");
   ASSERT_TRUE(s.WaitForExit(seconds(10)));

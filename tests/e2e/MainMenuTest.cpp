@@ -110,14 +110,35 @@ TEST(MainMenu, ShowsEveryWindowEditsAndSavesASettingAndQuits) {
   EXPECT_EQ(s.screen().CursorCol(), 61);
   EXPECT_EQ(s.screen().CursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
 
-  // Down three times to Data, overwrite it, F10.
+  // Ins switches to insert mode with a block cursor, and back.
+  s.Send(keys::kIns);
+  ASSERT_TRUE(
+      s.WaitFor([](const VtScreen& v) { return v.CursorShape() == VTERM_PROP_CURSORSHAPE_BLOCK; },
+                "a block cursor in insert mode"));
+  s.Send(keys::kIns);
+  ASSERT_TRUE(s.WaitFor(
+      [](const VtScreen& v) { return v.CursorShape() == VTERM_PROP_CURSORSHAPE_UNDERLINE; },
+      "an underline cursor in overwrite mode"));
+
+  // Down three times to Data, edit it, F10.
   s.Send(keys::kDown);
   s.Send(keys::kDown);
   s.Send(keys::kDown);
   ASSERT_TRUE(s.WaitFor([](const VtScreen& v) { return v.CursorRow() == 10; }, "cursor on Data"));
-  s.Send("9876");
-  ASSERT_TRUE(s.WaitForTextAt(10, 61, "9876"));
-  EXPECT_TRUE(CellsAre(s.screen(), 10, 61, Padded("9876", 17), 14, 7));
+  // Every editing key as the terminal sends it: "2463" Del -> "463", End and 9 -> "4639", Home,
+  // Ins and 0 -> "04639", Right and Backspace in insert mode -> "0639", Ins back.
+  for (auto key : {keys::kDel, keys::kEnd, std::string_view("9"), keys::kHome, keys::kIns,
+                   std::string_view("0"), keys::kRight, keys::kBackspace, keys::kIns}) {
+    s.Send(key);
+  }
+  ASSERT_TRUE(s.WaitForTextAt(10, 61, Padded("0639", 17)));
+  EXPECT_TRUE(CellsAre(s.screen(), 10, 61, Padded("0639", 17), 14, 7));
+  ASSERT_TRUE(s.WaitFor(
+      [](const VtScreen& v) {
+        return v.CursorVisible() && v.CursorCol() == 62 &&
+               v.CursorShape() == VTERM_PROP_CURSORSHAPE_UNDERLINE;
+      },
+      "the cursor on the second character, in overwrite mode"));
   s.Send(keys::kF10);
   ASSERT_TRUE(s.WaitForTextAt(3, 4, "Save New Config?(Y/N)"));
   EXPECT_TRUE(CellsAre(s.screen(), 18, 56, std::string(18, ' '), 14, 1));
@@ -127,9 +148,9 @@ TEST(MainMenu, ShowsEveryWindowEditsAndSavesASettingAndQuits) {
   s.Send("y");
   ASSERT_TRUE(s.WaitForTextAt(3, 4, kIdleStatus));
   EXPECT_EQ(folder.Read("Pager.dat"),
-            SettingsFile({"COM1", "9600", "555,,,", "9876", "Pager.log", " 5", "ATZ"}));
+            SettingsFile({"COM1", "9600", "555,,,", "0639", "Pager.log", " 5", "ATZ"}));
   EXPECT_EQ(SettingsFilesIn(folder), std::vector<std::string>{"Pager.dat"});
-  EXPECT_TRUE(CellsAre(s.screen(), 10, 61, Padded("9876", 17), 14, 7));
+  EXPECT_TRUE(CellsAre(s.screen(), 10, 61, Padded("0639", 17), 14, 7));
   EXPECT_FALSE(s.screen().CursorVisible());
 
   // Q: the closing screen, black with the thank-you line in yellow on row 20.

@@ -22,10 +22,13 @@ TEST(ModemFaults, ARefusedInitialisationRingsTheBellReturnsToTheMenuAndFreesTheP
   ASSERT_TRUE(s.WaitForTextAt(3, 4, "ATZ CASUED AN ERROR")) << modem.Errors();
   EXPECT_TRUE(CellsAre(s.screen(), 3, 4, "ATZ CASUED AN ERROR" + std::string(22, ' '), 14, 1));
   EXPECT_GE(s.screen().Bells(), 1);
+  EXPECT_TRUE(s.HoldsOpen(modem.device())) << "the port stays open for the menu to close";
+  modem.Control("accept ATZ");  // now, so that it has long been taken when W comes
   ASSERT_TRUE(s.WaitForTextAt(3, 4, kIdleStatus, seconds(8)));
+  ASSERT_TRUE(
+      s.WaitUntil([&] { return !s.HoldsOpen(modem.device()); }, "the menu closing the port"));
 
   // Back at the menu, the port was closed: a second W opens it again.
-  modem.Control("accept ATZ");
   s.Send("w");
   ASSERT_TRUE(s.WaitForTextAt(3, 4, kWaitingText, seconds(5))) << modem.Errors();
   EXPECT_EQ(modem.Heard().size(), 2u);
@@ -34,6 +37,27 @@ TEST(ModemFaults, ARefusedInitialisationRingsTheBellReturnsToTheMenuAndFreesTheP
   s.Send("Q");
   ASSERT_TRUE(s.WaitForExit());
   EXPECT_EQ(WEXITSTATUS(s.waitStatus()), 0);
+}
+
+TEST(ModemFaults, EscLeavesAModemThatNeverAnswersItsInitialisation) {
+  TempFolder folder;
+  ModemProcess modem(folder.path());
+  folder.Write("pager.dat",
+               SettingsFile({modem.device(), "2400", "555", "1234", "Pager.log", " 1 ", "ATQ1"}));
+  PtySession s(ZintorIn(folder, {"/W"}));
+  ASSERT_TRUE(s.WaitForTextAt(3, 4, "Sending;ATQ1")) << modem.Errors();
+  ASSERT_TRUE(s.WaitUntil([&] { return modem.Heard().size() == 1; },
+                          "the modem hearing the quiet command"));
+  EXPECT_TRUE(s.HoldsOpen(modem.device()));
+  s.Send(keys::kAltQ);  // does nothing here
+  s.Send(keys::kEsc);
+  ASSERT_TRUE(s.WaitUntil([&] { return !s.HoldsOpen(modem.device()); }, "the port closed on Esc"));
+  EXPECT_TRUE(s.screen().ShowsAt(3, 4, "Sending;ATQ1"));
+  EXPECT_TRUE(s.screen().ShowsAt(8, 6, " 0 "));
+  s.Send("q");  // read by the menu once the 2 s pause is over
+  ASSERT_TRUE(s.WaitForTextAt(20, 1, kThankYou));
+  ASSERT_TRUE(s.WaitForExit());
+  EXPECT_EQ(modem.Heard().size(), 1u);
 }
 
 TEST(ModemFaults, AModemThatVanishesEndsWithADeviceErrorAndTheTerminalRestored) {

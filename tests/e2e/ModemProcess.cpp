@@ -75,11 +75,16 @@ ModemProcess::ModemProcess(const std::filesystem::path& folder, std::vector<std:
   device_ = ReadFirstLine(out[0], Clock::now() + seconds(5));
   close(out[0]);
   if (device_.empty()) {
+    Stop();
     throw std::runtime_error("zinmodem printed no device path: " + Errors());
   }
 }
 
 ModemProcess::~ModemProcess() {
+  Stop();
+}
+
+void ModemProcess::Stop() {
   if (pid_ <= 0) return;
   kill(pid_, SIGTERM);
   if (pidfd_ < 0 || !WaitForEnd(pidfd_, seconds(2))) kill(pid_, SIGKILL);
@@ -87,6 +92,8 @@ ModemProcess::~ModemProcess() {
   while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
   }
   if (pidfd_ >= 0) close(pidfd_);
+  pid_ = -1;
+  pidfd_ = -1;
 }
 
 void ModemProcess::Control(std::string_view command) const {

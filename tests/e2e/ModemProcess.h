@@ -36,6 +36,8 @@ class ModemProcess {
   std::string Errors() const;
 
  private:
+  void Stop();
+
   std::filesystem::path control_;
   std::filesystem::path log_;
   std::filesystem::path errors_;

@@ -12,8 +12,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <map>
+#include <sstream>
 #include <stdexcept>
+
+#include "tests/e2e/TempFolder.h"
 
 namespace zintor::e2e {
 namespace {
@@ -58,6 +62,7 @@ std::string Binary(std::string_view name) {
 }
 
 PtySession::PtySession(const Launch& launch) : screen_(launch.rows, launch.cols) {
+  screen_.Feed(launch.shownBefore);
   screen_.SetReplySink([this](std::string_view reply) { Send(reply); });
   Start(launch);
 }
@@ -200,16 +205,30 @@ void PtySession::Resize(int rows, int cols) {
 
 testing::AssertionResult PtySession::WaitFor(const std::function<bool(const VtScreen&)>& condition,
                                              std::string_view what, milliseconds timeout) {
+  return Wait([&] { return condition(screen_); }, what, timeout, timeout);
+}
+
+testing::AssertionResult PtySession::WaitUntil(const std::function<bool()>& condition,
+                                               std::string_view what, milliseconds timeout) {
+  return Wait(condition, what, timeout, milliseconds(10));
+}
+
+testing::AssertionResult PtySession::Wait(const std::function<bool()>& condition,
+                                          std::string_view what, milliseconds timeout,
+                                          milliseconds recheck) {
   const auto deadline = Clock::now() + timeout;
   for (;;) {
-    if (condition(screen_)) return testing::AssertionSuccess();
-    if (Clock::now() >= deadline) break;
-    if (!PollOnce(milliseconds(PollTimeout(deadline)))) {
-      if (condition(screen_)) return testing::AssertionSuccess();
+    if (condition()) return testing::AssertionSuccess();
+    const milliseconds left(PollTimeout(deadline));
+    if (left <= milliseconds(0)) break;
+    if (PollOnce(std::min(recheck, left))) continue;
+    // Nothing more can come from the program.
+    if (recheck >= timeout) {
       return testing::AssertionFailure()
              << "the program ended (status " << waitStatus_ << ") before: " << what << "\n"
              << Dump();
     }
+    poll(nullptr, 0, static_cast<int>(std::min(recheck, left).count()));
   }
   return testing::AssertionFailure()
          << "timed out after " << timeout.count() << " ms waiting for: " << what << "\n"
@@ -224,8 +243,7 @@ testing::AssertionResult PtySession::WaitForText(int row, std::string_view text,
 
 testing::AssertionResult PtySession::WaitForTextAt(int row, int col, std::string_view text,
                                                    milliseconds timeout) {
-  const int len = static_cast<int>(text.size());
-  return WaitFor([&](const VtScreen& s) { return s.Text(row, col, len) == text; },
+  return WaitFor([&](const VtScreen& s) { return s.ShowsAt(row, col, text); },
                  "\"" + std::string(text) + "\" at row " + std::to_string(row) + " column " +
                      std::to_string(col),
                  timeout);
@@ -254,6 +272,47 @@ testing::AssertionResult PtySession::PressUntilExit(std::string_view key, millis
     }
   }
   return WaitForExit(milliseconds(0));
+}
+
+bool PtySession::HoldsOpen(const std::string& path) const {
+  std::error_code error;
+  const std::filesystem::path fds = "/proc/" + std::to_string(pid_) + "/fd";
+  for (const auto& fd : std::filesystem::directory_iterator(fds, error)) {
+    if (std::filesystem::read_symlink(fd.path(), error) == path) return true;
+  }
+  return false;
+}
+
+std::string PtySession::UnreadInput() {
+  char name[128];
+  if (ptsname_r(master_, name, sizeof name) != 0) return {};
+  const int slave = open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (slave < 0) return {};
+  termios saved{};
+  tcgetattr(slave, &saved);
+  termios raw = saved;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);  // a partial line is readable too
+  tcsetattr(slave, TCSANOW, &raw);
+  std::string unread;
+  char buf[256];
+  ssize_t n;
+  while ((n = read(slave, buf, sizeof buf)) > 0) unread.append(buf, static_cast<std::size_t>(n));
+  tcsetattr(slave, TCSANOW, &saved);
+  close(slave);
+  return unread;
+}
+
+double PtySession::CpuSeconds() const {
+  const std::string stat = ReadFile("/proc/" + std::to_string(pid_) + "/stat");
+  const auto close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(close + 2));  // from field 3, the state
+  std::string field;
+  double ticks = 0;
+  for (int n = 3; n <= 15 && fields >> field; ++n) {
+    if (n >= 14) ticks += std::stod(field);  // utime and stime
+  }
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 termios PtySession::Modes() const {

@@ -28,6 +28,7 @@ struct Launch {
   std::vector<std::pair<std::string, std::string>> env;  // further variables
   int rows = 25;
   int cols = 80;
+  std::string shownBefore;  // what the terminal shows before the program starts
 };
 
 // A program running on the slave side of a pseudo-terminal whose master side feeds a terminal
@@ -55,6 +56,10 @@ class PtySession {
   // result carries `what` and the whole screen.
   testing::AssertionResult WaitFor(const std::function<bool(const VtScreen&)>& condition,
                                    std::string_view what, milliseconds timeout = seconds(5));
+  // The same for a condition outside the screen (a file, the program's open files): it is looked
+  // at again whenever output arrives and at least every 10 ms.
+  testing::AssertionResult WaitUntil(const std::function<bool()>& condition, std::string_view what,
+                                     milliseconds timeout = seconds(5));
   testing::AssertionResult WaitForText(int row, std::string_view text,
                                        milliseconds timeout = seconds(5));
   testing::AssertionResult WaitForTextAt(int row, int col, std::string_view text,
@@ -72,6 +77,13 @@ class PtySession {
   bool exited() const { return exited_; }
   // The wait status of the ended program (as waitpid gives it).
   int waitStatus() const { return waitStatus_; }
+  // Whether the running program holds `path` open (by its file descriptors in /proc).
+  bool HoldsOpen(const std::string& path) const;
+  // The bytes typed that no program has read, once the program has ended (a key sequence read
+  // only in part would leave its tail here, to land in the shell).
+  std::string UnreadInput();
+  // Processor time the running program has used so far, user and system, in seconds.
+  double CpuSeconds() const;
   // The terminal's modes as the program left them (readable after it ended too).
   termios Modes() const;
 
@@ -80,6 +92,10 @@ class PtySession {
 
  private:
   void Start(const Launch& launch);
+  // Waits for the condition, looking at it again after each output and at least every
+  // `recheck`.
+  testing::AssertionResult Wait(const std::function<bool()>& condition, std::string_view what,
+                                milliseconds timeout, milliseconds recheck);
   // One poll() of at most `timeout`; returns false when nothing can ever arrive any more.
   bool PollOnce(milliseconds timeout);
   void ReadMaster();

@@ -86,6 +86,23 @@ TEST(PtySession, KillsAndReapsWhatIsStillRunningAndClosesItsDescriptors) {
   EXPECT_EQ(OpenDescriptors(), before);
 }
 
+TEST(PtySession, ShowsWhatWasOnTheTerminalBeforeTheProgramUntilItIsOverwritten) {
+  Launch launch = Shell("printf 'XY'");
+  launch.shownBefore = "earlier\r\n";
+  PtySession s(launch);
+  ASSERT_TRUE(s.WaitForExit());
+  EXPECT_EQ(s.screen().Text(1, 1, 7), "earlier");
+  EXPECT_EQ(s.screen().Text(2, 1, 2), "XY");
+}
+
+TEST(PtySession, ShowsWhatTheProgramLeftUnreadInTheTerminal) {
+  PtySession s(Shell("stty raw -echo; printf ready; dd bs=1 count=1 of=/dev/null 2>/dev/null"));
+  ASSERT_TRUE(s.WaitForText(1, "ready"));
+  s.Send("xyz");
+  ASSERT_TRUE(s.WaitForExit());
+  EXPECT_EQ(s.UnreadInput(), "yz");
+}
+
 TEST(PtySession, TellsTheProgramTheTerminalSize) {
   PtySession s(Shell("stty size; read x"));
   ASSERT_TRUE(s.WaitForText(1, "25 80"));

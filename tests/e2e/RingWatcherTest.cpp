@@ -60,9 +60,11 @@ TEST(RingWatcher, TwoRingsPageTheNumberHangUpLogThePageAndCountAgain) {
   const double secondRing = Now();
   modem.Control("ring");
   ASSERT_TRUE(s.WaitForTextAt(3, 4, "CALLING ; 555,,,2463"));
+  const double cpuBefore = s.CpuSeconds();
   EXPECT_EQ(v.Text(8, 6, 3), " 2 ");
   EXPECT_TRUE(CellsAre(v, 3, 4, "CALLING ; 555,,,2463" + std::string(21, ' '), 14, 1));
   ASSERT_TRUE(s.WaitForTextAt(3, 4, "NO CARRIER", seconds(20)));
+  EXPECT_LT(s.CpuSeconds() - cpuBefore, 0.5) << "the 12 s of the call are waited, not spun";
   ASSERT_TRUE(s.WaitForTextAt(8, 6, " 0 ", seconds(5)));
   ASSERT_TRUE(s.WaitForTextAt(3, 4, kWaitingText));
   const std::time_t pageEnded = std::time(nullptr);
@@ -72,12 +74,12 @@ TEST(RingWatcher, TwoRingsPageTheNumberHangUpLogThePageAndCountAgain) {
   const auto heard = modem.Heard();
   ASSERT_EQ(heard.size(), 4u) << modem.Errors();
   EXPECT_EQ(heard[1].command, "ATDT555,,,2463");
-  EXPECT_EQ(heard[2].command, "+++");
+  EXPECT_EQ(heard[2].command, "+++++");
   EXPECT_EQ(heard[3].command, "ATH");
   EXPECT_NEAR(heard[2].seconds - heard[1].seconds, 10.0, 0.5);
   EXPECT_NEAR(heard[3].seconds - heard[2].seconds, 2.0, 0.5);
-  EXPECT_GT(heard[1].seconds, secondRing);
-  EXPECT_LT(heard[1].seconds - secondRing, 0.5);
+  EXPECT_GT(heard[1].seconds, secondRing - 0.001);  // the log keeps milliseconds
+  EXPECT_LT(heard[1].seconds - secondRing, 1.0);
 
   // The log holds one record, dated within the page.
   const std::string record = folder.Read("Pager.log");

@@ -36,7 +36,8 @@ TEST(TitleScreen, ShowsTheBackdropThenReportsTheMissingSettingsFile) {
   EXPECT_TRUE(ColoursAre(v, 24, static_cast<int>(kReport.size()) + 1, 80, 14, 1));
   EXPECT_TRUE(CellsAre(v, 25, 1, kHitAnyKey, 14, 1));
 
-  ASSERT_TRUE(s.PressUntilExit("x"));
+  ASSERT_TRUE(s.PressUntilExit(keys::kF10));  // a key of several bytes, taken whole
+  EXPECT_EQ(s.UnreadInput(), "");
   EXPECT_TRUE(WIFEXITED(s.waitStatus()));
   EXPECT_EQ(WEXITSTATUS(s.waitStatus()), 0);
   const tcflag_t cooked = ICANON | ECHO;

@@ -121,6 +121,12 @@ bool VtScreen::RowContains(int row, std::string_view text) const {
   return Row(row).find(text) != std::string::npos;
 }
 
+bool VtScreen::ShowsAt(int row, int col, std::string_view text) const {
+  int cells = 0;
+  for (char c : text) cells += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return Text(row, col, cells) == text;
+}
+
 int VtScreen::FindRow(std::string_view text) const {
   for (int r = 1; r <= rows_; ++r) {
     if (RowContains(r, text)) return r;

@@ -43,6 +43,8 @@ class VtScreen {
   std::string Row(int row) const;
   std::string Text(int row, int col, int len) const;
   bool RowContains(int row, std::string_view text) const;
+  // The cells from (row, col) on show `text` (UTF-8, one character per cell).
+  bool ShowsAt(int row, int col, std::string_view text) const;
   // The first row that contains text, or 0.
   int FindRow(std::string_view text) const;
 

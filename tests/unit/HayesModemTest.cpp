@@ -98,7 +98,7 @@ TEST(HayesModem, KeepsTheFinalResultApartForItsDelay) {
 TEST(HayesModem, HearsEachCommandOnceAsTyped) {
   HayesModem modem;
   const Heard heard = Feed(modem, "ATZ\r\r\nATX\bDT5\r+++++\rATH\r");
-  EXPECT_EQ(heard.commands, (std::vector<std::string>{"ATZ", "ATDT5", "+++", "ATH"}));
+  EXPECT_EQ(heard.commands, (std::vector<std::string>{"ATZ", "ATDT5", "+++++", "ATH"}));
 }
 
 TEST(HayesModem, TheFarEndDroppingTheCallEndsItWithTheFinalResult) {

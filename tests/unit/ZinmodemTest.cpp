@@ -149,7 +149,7 @@ TEST_F(Zinmodem, InitialisesRingsDialsAndHangsUpThroughTheDriver) {
     ASSERT_TRUE(std::regex_match(text, m, entry)) << text;
     commands.push_back(m[1]);
   }
-  EXPECT_EQ(commands, (std::vector<std::string>{"ATZ", "ATDT555,,,246", "+++", "ATH"}));
+  EXPECT_EQ(commands, (std::vector<std::string>{"ATZ", "ATDT555,,,246", "+++++", "ATH"}));
 }
 
 TEST_F(Zinmodem, RefusesItsCommandAndSendsTheChosenResult) {

@@ -134,14 +134,18 @@ void HearByte(HayesModem& m, char byte, HayesReply& reply) {
       m.online = false;
       m.plusRun = 0;
       m.escapeTail = true;
-      reply.heard.emplace_back("+++");
+      m.escapeHeard = "+++";
       reply.now += ResultBytes(m, "OK");
     }
     return;
   }
   if (m.escapeTail) {
-    if (byte == '+') return;
+    if (byte == '+') {
+      m.escapeHeard += byte;
+      return;
+    }
     m.escapeTail = false;
+    reply.heard.push_back(std::exchange(m.escapeHeard, {}));
     if (byte == '\r') return;
   }
   if (byte == '\n') return;

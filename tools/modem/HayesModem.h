@@ -24,6 +24,7 @@ struct HayesModem {
   std::string line;         // command being typed
   int plusRun = 0;          // plus signs in a row while online
   bool escapeTail = false;  // after "+++": more plus signs and one CR are swallowed
+  std::string escapeHeard;  // the plus signs of the escape, logged once the run ends
 };
 
 // What the modem does in answer to one received byte.
