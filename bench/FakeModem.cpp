@@ -54,10 +54,7 @@ void FakeModem::Read() {
 
 bool FakeModem::AwaitCommand(e2e::PtySession& s, std::string_view command,
                              std::chrono::milliseconds timeout) {
-  const double deadline =
-      static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                              std::chrono::steady_clock::now().time_since_epoch() + timeout)
-                              .count());
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
   const std::string wanted = std::string(command) + "\r";
   for (;;) {
     Read();
@@ -66,10 +63,7 @@ bool FakeModem::AwaitCommand(e2e::PtySession& s, std::string_view command,
       heard_.erase(0, at + wanted.size());
       return true;
     }
-    const double now = static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                               std::chrono::steady_clock::now().time_since_epoch())
-                                               .count());
-    if (now >= deadline) return false;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
     // The modem line wakes this at once; zintor's screen is read at least every 10 ms meanwhile,
     // so that zintor never blocks on a full terminal.
     s.Drain();
