@@ -28,6 +28,7 @@ struct Launch {
   std::vector<std::pair<std::string, std::string>> env;  // further variables
   int rows = 25;
   int cols = 80;
+  int runAs = -1;  // a user and group id to run the program as (the test runs as root); -1: ours
 };
 
 // A program running on the slave side of a pseudo-terminal whose master side feeds a terminal
