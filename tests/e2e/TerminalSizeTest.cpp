@@ -1,0 +1,77 @@
+// zintor on a terminal smaller than 80x25: it draws the part of its screen that fits, works as
+// usual, and a resize to 80x25 repaints the whole screen.
+#include <sys/wait.h>
+
+#include "tests/e2e/Keys.h"
+#include "tests/e2e/ScreenChecks.h"
+#include "tests/e2e/ZintorSession.h"
+
+namespace zintor::e2e {
+namespace {
+
+struct Size {
+  int rows, cols;
+};
+
+void PrintTo(const Size& s, std::ostream* out) {
+  *out << s.rows << "x" << s.cols;
+}
+
+// The top-left rows x cols of a snapshot.
+Snapshot Crop(const Snapshot& full, int rows, int cols) {
+  Snapshot part;
+  part.rows = rows;
+  part.cols = cols;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c) {
+      part.cells.push_back(full.cells[static_cast<std::size_t>(r * full.cols + c)]);
+    }
+  }
+  return part;
+}
+
+class SmallTerminal : public testing::TestWithParam<Size> {};
+
+TEST_P(SmallTerminal, ShowsWhatFitsWorksAndRepaintsAllWhenMadeFullSize) {
+  TempFolder folder;
+  folder.Write("pager.dat",
+               SettingsFile({"COM1", "9600", "555,,,", "2463", "Pager.log", " 5 ", "ATZ"}));
+  Snapshot full;
+  {
+    PtySession s(ZintorIn(folder));
+    ASSERT_TRUE(WaitForMenu(s));
+    full = Take(s.screen());
+  }
+
+  Launch launch = ZintorIn(folder);
+  launch.rows = GetParam().rows;
+  launch.cols = GetParam().cols;
+  PtySession s(launch);
+  ASSERT_TRUE(
+      s.WaitFor([&](const VtScreen& v) { return Unchanged(Crop(full, v.rows(), v.cols()), v); },
+                "the part of the menu screen that fits"));
+
+  // The editor and its question work as on a full screen (the field may lie outside it).
+  s.Send("c");
+  s.Send(keys::kEsc);
+  ASSERT_TRUE(s.WaitForTextAt(3, 4, "Save New Config?(Y/N)"));
+  s.Send("n");
+  ASSERT_TRUE(s.WaitForTextAt(3, 4, kIdleStatus.substr(0, 21)));
+
+  s.Resize(25, 80);
+  ASSERT_TRUE(
+      s.WaitFor([&](const VtScreen& v) { return Unchanged(full, v); }, "the whole menu screen"))
+      << Unchanged(full, s.screen()).message();
+  s.Send("q");
+  ASSERT_TRUE(s.WaitForExit());
+  EXPECT_EQ(WEXITSTATUS(s.waitStatus()), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SmallTerminal,
+                         testing::Values(Size{20, 60}, Size{24, 80}, Size{25, 40}),
+                         [](const testing::TestParamInfo<Size>& p) {
+                           return std::to_string(p.param.rows) + "x" + std::to_string(p.param.cols);
+                         });
+
+}  // namespace
+}  // namespace zintor::e2e
