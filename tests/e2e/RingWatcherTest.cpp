@@ -76,7 +76,7 @@ TEST(RingWatcher, TwoRingsPageTheNumberHangUpLogThePageAndCountAgain) {
   EXPECT_EQ(heard[3].command, "ATH");
   EXPECT_NEAR(heard[2].seconds - heard[1].seconds, 10.0, 0.5);
   EXPECT_NEAR(heard[3].seconds - heard[2].seconds, 2.0, 0.5);
-  EXPECT_GT(heard[1].seconds, secondRing);
+  EXPECT_GT(heard[1].seconds, secondRing - 0.001);  // the modem logs whole milliseconds
   EXPECT_LT(heard[1].seconds - secondRing, 0.5);
 
   // The log holds one record, dated within the page.

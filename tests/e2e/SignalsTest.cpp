@@ -70,7 +70,9 @@ TEST_P(EndedBySignal, GivesBackTheTerminalAndThePortAndLeavesWholeRecords) {
                         "the keyboard protocol query"));
   s.Send("\x1b[?0u");
   ASSERT_TRUE(s.WaitForTextAt(3, 4, kWaitingText)) << modem.Errors();
-  ASSERT_NE(s.output().find(kPushProtocol), std::string::npos);
+  ASSERT_TRUE(s.WaitFor(
+      [&](const VtScreen&) { return s.output().find(kPushProtocol) != std::string::npos; },
+      "the protocol taken up"));
   if (c.duringPage) {
     s.Send(keys::kUp);
     ASSERT_TRUE(s.WaitForTextAt(3, 4, "CALLING ; 5552463"));
