@@ -59,6 +59,20 @@ testing::AssertionResult SaveAnEdit(PtySession& s) {
   return testing::AssertionSuccess();
 }
 
+// Whether `user` may run `program`: every folder on its way searchable, the file executable.
+bool UserCanRun(int user, const std::string& program) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const auto id = static_cast<uid_t>(user);
+    const bool ok = setresgid(id, id, id) == 0 && setresuid(id, id, id) == 0 &&
+                    access(program.c_str(), X_OK) == 0;
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
 class SettingsSaveFault : public testing::TestWithParam<SaveCase> {};
 
 TEST_P(SettingsSaveFault, EndsWithItsReportAndLeavesTheOldFileWhole) {
@@ -83,12 +97,14 @@ TEST_P(SettingsSaveFault, EndsWithItsReportAndLeavesTheOldFileWhole) {
       ASSERT_TRUE(disk->MakeReadOnly());
       break;
     case Place::kReadOnlyFile:  // in a folder the user may write
+      if (!UserCanRun(kNobody, launch.program)) GTEST_SKIP() << "nobody cannot run zintor here";
       ASSERT_EQ(chown(folder.str().c_str(), kNobody, kNobody), 0);
       ASSERT_EQ(chown(settings.c_str(), kNobody, kNobody), 0);
       ASSERT_EQ(chmod(settings.c_str(), 0444), 0);
       launch.runAs = kNobody;
       break;
     case Place::kReadOnlyFolder:  // holding a file the user may write
+      if (!UserCanRun(kNobody, launch.program)) GTEST_SKIP() << "nobody cannot run zintor here";
       ASSERT_EQ(chmod(folder.str().c_str(), 0755), 0);
       ASSERT_EQ(chown(settings.c_str(), kNobody, kNobody), 0);
       launch.runAs = kNobody;
