@@ -121,7 +121,9 @@ void PosixSerialLine::Impl::Configure(int bps) {
   termios t{};
   if (::tcgetattr(fd, &t) != 0) throw Fail(err::kDeviceUnavailable);
   ::cfmakeraw(&t);
-  t.c_cflag |= CREAD | CLOCAL | CS8;
+  // HUPCL: the driver drops DTR and RTS at the last close, also the one the kernel makes for a
+  // program ended by a signal, so the modem hangs up whatever way zintor ends.
+  t.c_cflag |= CREAD | CLOCAL | CS8 | HUPCL;
   t.c_cflag &= ~static_cast<tcflag_t>(PARENB | CSTOPB);
 #ifdef CRTSCTS
   t.c_cflag &= ~static_cast<tcflag_t>(CRTSCTS);

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -102,6 +103,7 @@ void PtySession::Start(const Launch& launch) {
   std::vector<char*> argv = Pointers(argTexts);
   std::vector<char*> envp = Pointers(envTexts);
   const char* folder = launch.folder.empty() ? nullptr : launch.folder.c_str();
+  const int runAs = launch.runAs;
 
   pid_ = fork();
   if (pid_ < 0) Fail("fork");
@@ -113,6 +115,12 @@ void PtySession::Start(const Launch& launch) {
     if (setsid() < 0 || ioctl(slave, TIOCSCTTY, 0) != 0) _exit(126);
     if (dup2(slave, 0) < 0 || dup2(slave, 1) < 0 || dup2(slave, 2) < 0) _exit(126);
     close_range(3, ~0U, 0);
+    if (runAs >= 0) {
+      const auto id = static_cast<uid_t>(runAs);
+      if (setgroups(0, nullptr) != 0 || setresgid(id, id, id) != 0 || setresuid(id, id, id) != 0) {
+        _exit(126);
+      }
+    }
     if (folder != nullptr && chdir(folder) != 0) _exit(126);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);

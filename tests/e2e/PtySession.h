@@ -29,6 +29,7 @@ struct Launch {
   int rows = 25;
   int cols = 80;
   std::string shownBefore;  // what the terminal shows before the program starts
+  int runAs = -1;  // a user and group id to run the program as (the test runs as root); -1: ours
 };
 
 // A program running on the slave side of a pseudo-terminal whose master side feeds a terminal

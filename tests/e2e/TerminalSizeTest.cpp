@@ -1,53 +1,77 @@
-// zintor on a terminal smaller than its screen draws what fits, and repaints when it grows.
+// zintor on a terminal smaller than 80x25 draws the part of its screen that fits, works as usual,
+// and a resize to 80x25 repaints the whole screen; a larger one is cleared whole.
 #include <sys/wait.h>
 
+#include "tests/e2e/Keys.h"
 #include "tests/e2e/ScreenChecks.h"
 #include "tests/e2e/ZintorSession.h"
 
 namespace zintor::e2e {
 namespace {
 
-std::string Joint(std::string_view title) {
-  return std::string(glyph::kJointRight) + std::string(title) + std::string(glyph::kJointLeft);
+struct Size {
+  int rows, cols;
+};
+
+void PrintTo(const Size& s, std::ostream* out) {
+  *out << s.rows << "x" << s.cols;
 }
 
-TEST(TerminalSize, ASmallTerminalShowsTheClippedMenuAndAResizeRepaintsItWhole) {
+// The top-left rows x cols of a snapshot.
+Snapshot Crop(const Snapshot& full, int rows, int cols) {
+  Snapshot part;
+  part.rows = rows;
+  part.cols = cols;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c) {
+      part.cells.push_back(full.cells[static_cast<std::size_t>(r * full.cols + c)]);
+    }
+  }
+  return part;
+}
+
+class SmallTerminal : public testing::TestWithParam<Size> {};
+
+TEST_P(SmallTerminal, ShowsWhatFitsWorksAndRepaintsAllWhenMadeFullSize) {
   TempFolder folder;
-  folder.Write("PAGER.DAT",
+  folder.Write("pager.dat",
                SettingsFile({"COM1", "9600", "555,,,", "2463", "Pager.log", " 5 ", "ATZ"}));
+  Snapshot full;
+  {
+    PtySession s(ZintorIn(folder));
+    ASSERT_TRUE(WaitForMenu(s));
+    full = Take(s.screen());
+  }
+
   Launch launch = ZintorIn(folder);
-  launch.rows = 20;
-  launch.cols = 60;
+  launch.rows = GetParam().rows;
+  launch.cols = GetParam().cols;
   PtySession s(launch);
-  ASSERT_TRUE(WaitForMenu(s));
-  const VtScreen& v = s.screen();
-  // Cut at the right edge and the bottom: nothing wraps onto the next row, nothing scrolls.
-  EXPECT_TRUE(CellsAre(v, 1, 1, Repeat(glyph::kShade, 60), 8, 7));
-  EXPECT_TRUE(CellsAre(v, 2, 52,
-                       std::string(glyph::kTopLeft) + Repeat(glyph::kHorizontal, 2) +
-                           std::string(glyph::kJointRight) + "PAGER",
-                       14, 1));
-  EXPECT_TRUE(CellsAre(v, 3, 1, glyph::kShade, 8, 7));
-  EXPECT_TRUE(CellsAre(v, 4, 53, "Port    ", 14, 1));
-  EXPECT_TRUE(
-      CellsAre(v, 20, 2, std::string(glyph::kBottomLeft) + Repeat(glyph::kHorizontal, 5), 14, 1));
+  ASSERT_TRUE(
+      s.WaitFor([&](const VtScreen& v) { return Unchanged(Crop(full, v.rows(), v.cols()), v); },
+                "the part of the menu screen that fits"));
 
-  // Grown to full size, the whole screen is drawn without a key being pressed.
+  // The editor and its question work as on a full screen (the field may lie outside it).
+  s.Send("c");
+  s.Send(keys::kEsc);
+  ASSERT_TRUE(s.WaitForTextAt(3, 4, "Save New Config?(Y/N)"));
+  s.Send("n");
+  ASSERT_TRUE(s.WaitForTextAt(3, 4, kIdleStatus.substr(0, 21)));
+
   s.Resize(25, 80);
-  ASSERT_TRUE(s.WaitForTextAt(23, 19, "Zintor Ver 1.1"));
-  ASSERT_TRUE(s.WaitForTextAt(2, 55, Joint("PAGER.DAT")));
-  EXPECT_TRUE(FrameIs(v, 2, 52, 19, 78, 14, 1, Joint("PAGER.DAT"), 55));
-  EXPECT_TRUE(CellsAre(v, 16, 53, "INIT    ", 14, 1));
-  EXPECT_TRUE(CellsAre(v, 16, 61, "ATZ" + std::string(14, ' '), 14, 7));
-  EXPECT_TRUE(ShadowIs(v, 2, 52, 19, 78, glyph::kShade, 8, 0));
-  EXPECT_TRUE(ShadowIs(v, 16, 2, 20, 45, glyph::kShade, 8, 0));
-  EXPECT_TRUE(CellsAre(v, 22, 1, Repeat(glyph::kShade, 80), 8, 7));
-  EXPECT_TRUE(ColoursAre(v, 24, 1, 80, 14, 1));
-
+  ASSERT_TRUE(
+      s.WaitFor([&](const VtScreen& v) { return Unchanged(full, v); }, "the whole menu screen"))
+      << Unchanged(full, s.screen()).message();
   s.Send("q");
   ASSERT_TRUE(s.WaitForExit());
   EXPECT_EQ(WEXITSTATUS(s.waitStatus()), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SmallTerminal,
+                         testing::Values(Size{20, 60}, Size{24, 80}, Size{25, 40}),
+                         [](const testing::TestParamInfo<Size>& p) {
+                           return std::to_string(p.param.rows) + "x" + std::to_string(p.param.cols);
+                         });
 
 TEST(TerminalSize, ALargerTerminalIsClearedWholeAndTheScreenDrawnAtItsTopLeft) {
   TempFolder folder;  // no settings file: the title screen and the report

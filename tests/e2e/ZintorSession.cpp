@@ -1,5 +1,7 @@
 #include "tests/e2e/ZintorSession.h"
 
+#include <regex>
+
 #include "tests/e2e/ScreenChecks.h"
 
 namespace zintor::e2e {
@@ -25,6 +27,33 @@ testing::AssertionResult WaitForMenu(PtySession& s) {
                v.Text(8, 6, 3) == " 0 " && v.RowContains(17, "Configure Program");
       },
       "the main menu with its rings window");
+}
+
+testing::AssertionResult EndsWithFatalReport(PtySession& s, std::string_view report,
+                                             milliseconds timeout) {
+  const auto shown = s.WaitFor(
+      [&](const VtScreen& v) {
+        const int row = v.FindRow(report);
+        return row > 0 && v.RowContains(row + 1, "Hit any key to return to system");
+      },
+      "the fatal report \"" + std::string(report) + "\" and its key prompt", timeout);
+  if (!shown) return shown;
+  return s.PressUntilExit(" ");
+}
+
+testing::AssertionResult OnlyWholeRecords(const std::string& log) {
+  static const std::regex kRecord(
+      "=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-\r\n"
+      "Pager was called on \\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d:\\d\\d\r\n");
+  constexpr std::size_t kSize = 83;
+  for (std::size_t at = 0; at < log.size(); at += kSize) {
+    const std::string record = log.substr(at, kSize);
+    if (!std::regex_match(record, kRecord)) {
+      return testing::AssertionFailure() << "the log (" << log.size() << " bytes) holds "
+                                         << testing::PrintToString(record) << " at byte " << at;
+    }
+  }
+  return testing::AssertionSuccess();
 }
 
 }  // namespace zintor::e2e

@@ -1,0 +1,61 @@
+// zintor and its port: a modem that vanishes in the middle of a page, and a second zintor that
+// asks for a port the first one holds.
+#include <sys/wait.h>
+
+#include "tests/e2e/Keys.h"
+#include "tests/e2e/ModemProcess.h"
+#include "tests/e2e/ScreenChecks.h"
+#include "tests/e2e/ZintorSession.h"
+
+namespace zintor::e2e {
+namespace {
+
+std::string SettingsFor(const ModemProcess& modem) {
+  return SettingsFile({modem.device(), "9600", "555", "2463", "Pager.log", " 0 ", "ATZ"});
+}
+
+TEST(PortFaults, AModemThatVanishesDuringAPageEndsWithADeviceErrorAndTheTerminalRestored) {
+  TempFolder folder;
+  ModemProcess modem(folder.path());
+  folder.Write("pager.dat", SettingsFor(modem));
+  PtySession s(ZintorIn(folder, {"/W"}));
+  ASSERT_TRUE(s.WaitForTextAt(3, 4, kWaitingText)) << modem.Errors();
+  s.Send(keys::kUp);
+  ASSERT_TRUE(s.WaitForTextAt(3, 4, "CALLING ; 5552463"));
+
+  // The modem goes while zintor waits out the call; it finds out when it next sends.
+  modem.Control("vanish");
+  ASSERT_TRUE(EndsWithFatalReport(s, "Device I/O error in CallPager (" + modem.device() + ")",
+                                  seconds(15)));
+  EXPECT_TRUE(WIFEXITED(s.waitStatus()));
+  EXPECT_EQ(WEXITSTATUS(s.waitStatus()), 0);
+  const tcflag_t cooked = ICANON | ECHO;
+  EXPECT_EQ(s.Modes().c_lflag & cooked, cooked);
+  EXPECT_TRUE(s.screen().CursorVisible());
+  EXPECT_FALSE(folder.Exists("Pager.log")) << "a page that was not made is not logged";
+}
+
+TEST(PortFaults, ASecondZintorOnAHeldPortEndsWithDeviceUnavailableAndTheFirstCarriesOn) {
+  TempFolder folder;
+  ModemProcess modem(folder.path());
+  folder.Write("pager.dat", SettingsFor(modem));
+  PtySession first(ZintorIn(folder, {"/W", "/R9"}));
+  ASSERT_TRUE(first.WaitForTextAt(3, 4, kWaitingText)) << modem.Errors();
+
+  PtySession second(ZintorIn(folder, {"/W"}));
+  ASSERT_TRUE(
+      EndsWithFatalReport(second, "Device unavailable in WaitForCalls (" + modem.device() + ")"));
+  EXPECT_EQ(WEXITSTATUS(second.waitStatus()), 0);
+  EXPECT_EQ(modem.Heard().size(), 1u) << "the second sent nothing to the modem";
+
+  // The first still has the line: it counts the next ring.
+  modem.Control("ring");
+  ASSERT_TRUE(first.WaitForTextAt(8, 6, " 1 "));
+  first.Send(keys::kAltQ);
+  ASSERT_TRUE(first.WaitForTextAt(3, 4, kIdleStatus));
+  first.Send("q");
+  ASSERT_TRUE(first.WaitForExit());
+}
+
+}  // namespace
+}  // namespace zintor::e2e
