@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zintor::fake {
@@ -30,7 +32,8 @@ class TempFolder {
  public:
   explicit TempFolder(bool enter = false) {
     std::string pattern = (std::filesystem::temp_directory_path() / "zintor-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
     if (enter) {
       previous_ = std::filesystem::current_path();
       std::filesystem::current_path(path_);
@@ -47,12 +50,15 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
+  std::string str() const { return path_.string(); }
+  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
 
-  // Writes and reads a file of the folder by its name.
-  void Write(const std::string& name, const std::string& bytes) const {
+  // Writes and reads a file of the folder by its name ("" when it does not exist).
+  void Write(std::string_view name, const std::string& bytes) const {
     WriteBytes(path_ / name, bytes);
   }
-  std::string Read(const std::string& name) const { return FileBytes(path_ / name); }
+  std::string Read(std::string_view name) const { return FileBytes(path_ / name); }
+  bool Exists(std::string_view name) const { return std::filesystem::exists(path_ / name); }
 
   // The names in the folder, sorted, separated by blanks.
   std::string List() const {
