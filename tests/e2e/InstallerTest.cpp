@@ -133,10 +133,7 @@ TEST(Installer, AWholePassWritesTheSettingsFileCopiesTheFilesAndSaysHowToStart) 
   ASSERT_TRUE(s.WaitForTextAt(2, 1, "Type Zintor to run", seconds(10)));
   EXPECT_EQ(v.Text(1, 1, 24 + static_cast<int>(dest.size())), "ZINTOR now installed on " + dest);
   ASSERT_TRUE(s.WaitForExit());
-  EXPECT_TRUE(WIFEXITED(s.waitStatus()));
-  EXPECT_EQ(WEXITSTATUS(s.waitStatus()), 0);
-  const tcflag_t cooked = ICANON | ECHO;
-  EXPECT_EQ(s.Modes().c_lflag & cooked, cooked);
+  EXPECT_TRUE(ExitedWithTheTerminalGivenBack(s));
   EXPECT_TRUE(v.CursorVisible());
   EXPECT_EQ(v.CursorRow(), 3);
   EXPECT_EQ(v.CursorCol(), 1);

@@ -37,9 +37,7 @@ void PageAndExpectReport(const TempFolder& folder, const std::string& logFile,
   s.Send(keys::kUp);
   ASSERT_TRUE(s.WaitForTextAt(3, 4, "CALLING ; 5552463"));
   ASSERT_TRUE(EndsWithFatalReport(s, report, seconds(25)));
-  EXPECT_EQ(WEXITSTATUS(s.waitStatus()), 0);
-  const tcflag_t cooked = ICANON | ECHO;
-  EXPECT_EQ(s.Modes().c_lflag & cooked, cooked);
+  EXPECT_TRUE(ExitedWithTheTerminalGivenBack(s));
 
   std::vector<std::string> heard;
   for (const auto& h : modem.Heard()) heard.push_back(h.command);

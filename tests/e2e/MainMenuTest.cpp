@@ -165,10 +165,7 @@ TEST(MainMenu, ShowsEveryWindowEditsAndSavesASettingAndQuits) {
   EXPECT_TRUE(CellsAre(v, 20, 1, Padded(kThankYou, 80), 14, 0));
   EXPECT_EQ(v.CursorRow(), 21);
   EXPECT_EQ(v.CursorCol(), 1);
-  EXPECT_TRUE(WIFEXITED(s.waitStatus()));
-  EXPECT_EQ(WEXITSTATUS(s.waitStatus()), 0);
-  const tcflag_t cooked = ICANON | ECHO;
-  EXPECT_EQ(s.Modes().c_lflag & cooked, cooked);
+  EXPECT_TRUE(ExitedWithTheTerminalGivenBack(s));
 }
 
 }  // namespace

@@ -77,10 +77,7 @@ TEST(ModemFaults, AModemThatVanishesEndsWithADeviceErrorAndTheTerminalRestored) 
   ASSERT_TRUE(
       s.WaitFor([](const VtScreen& v) { return v.FindRow("Hit any key") > 0; }, "the key prompt"));
   ASSERT_TRUE(s.PressUntilExit(" "));
-  EXPECT_TRUE(WIFEXITED(s.waitStatus()));
-  EXPECT_EQ(WEXITSTATUS(s.waitStatus()), 0);
-  const tcflag_t cooked = ICANON | ECHO;
-  EXPECT_EQ(s.Modes().c_lflag & cooked, cooked);
+  EXPECT_TRUE(ExitedWithTheTerminalGivenBack(s));
 }
 
 }  // namespace

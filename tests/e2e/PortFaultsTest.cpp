@@ -27,10 +27,7 @@ TEST(PortFaults, AModemThatVanishesDuringAPageEndsWithADeviceErrorAndTheTerminal
   modem.Control("vanish");
   ASSERT_TRUE(EndsWithFatalReport(s, "Device I/O error in CallPager (" + modem.device() + ")",
                                   seconds(15)));
-  EXPECT_TRUE(WIFEXITED(s.waitStatus()));
-  EXPECT_EQ(WEXITSTATUS(s.waitStatus()), 0);
-  const tcflag_t cooked = ICANON | ECHO;
-  EXPECT_EQ(s.Modes().c_lflag & cooked, cooked);
+  EXPECT_TRUE(ExitedWithTheTerminalGivenBack(s));
   EXPECT_TRUE(s.screen().CursorVisible());
   EXPECT_FALSE(folder.Exists("Pager.log")) << "a page that was not made is not logged";
 }

@@ -112,6 +112,10 @@ class PtySession {
   int waitStatus_ = 0;
 };
 
+// The program ended by itself with exit status 0 and left the terminal in its own (cooked,
+// echoing) modes.
+testing::AssertionResult ExitedWithTheTerminalGivenBack(const PtySession& s);
+
 // The path of a program of this build: Binary("zintor").
 std::string Binary(std::string_view name);
 

@@ -116,10 +116,7 @@ TEST_P(SettingsSaveFault, EndsWithItsReportAndLeavesTheOldFileWhole) {
   ASSERT_TRUE(WaitForMenu(s));
   ASSERT_TRUE(SaveAnEdit(s));
   ASSERT_TRUE(EndsWithFatalReport(s, c.report));
-  EXPECT_TRUE(WIFEXITED(s.waitStatus()));
-  EXPECT_EQ(WEXITSTATUS(s.waitStatus()), 0);
-  const tcflag_t cooked = ICANON | ECHO;
-  EXPECT_EQ(s.Modes().c_lflag & cooked, cooked);
+  EXPECT_TRUE(ExitedWithTheTerminalGivenBack(s));
   EXPECT_EQ(Contents(folder), before);
 }
 

@@ -38,10 +38,7 @@ TEST(TitleScreen, ShowsTheBackdropThenReportsTheMissingSettingsFile) {
 
   ASSERT_TRUE(s.PressUntilExit(keys::kF10));  // a key of several bytes, taken whole
   EXPECT_EQ(s.UnreadInput(), "");
-  EXPECT_TRUE(WIFEXITED(s.waitStatus()));
-  EXPECT_EQ(WEXITSTATUS(s.waitStatus()), 0);
-  const tcflag_t cooked = ICANON | ECHO;
-  EXPECT_EQ(s.Modes().c_lflag & cooked, cooked) << "the terminal is left in raw mode";
+  EXPECT_TRUE(ExitedWithTheTerminalGivenBack(s));
   EXPECT_TRUE(s.screen().CursorVisible());
 }
 
