@@ -18,7 +18,12 @@ BUILD=${BUILD:-build}
 
 fail() { echo "longrun: $*" >&2; exit 1; }
 [ -x "$BUILD/zintor" ] && [ -x "$BUILD/zinmodem" ] || fail "build zintor and zinmodem in $BUILD first"
-FAKETIME_LIB=$(find /usr/lib /usr/local/lib -name libfaketime.so.1 2>/dev/null | grep -v MT | head -1)
+find_faketime() { find /usr/lib /usr/local/lib -name libfaketime.so.1 2>/dev/null | grep -v MT | head -1; }
+FAKETIME_LIB=$(find_faketime)
+if [ -z "$FAKETIME_LIB" ] && [ "$(id -u)" = 0 ]; then
+  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq libfaketime >/dev/null
+  FAKETIME_LIB=$(find_faketime)
+fi
 [ -n "$FAKETIME_LIB" ] || fail "libfaketime not found (apt-get install libfaketime)"
 command -v script >/dev/null || fail "script (util-linux) not found"
 
