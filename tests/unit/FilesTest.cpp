@@ -6,6 +6,7 @@
 
 #include "platform/FatalError.h"
 #include "platform/Files.h"
+#include "tests/fakes/AsUnprivileged.h"
 #include "tests/fakes/TempFolder.h"
 
 namespace zintor {
@@ -55,12 +56,17 @@ TEST(Files, FailuresNameTheirCause) {
 }
 
 TEST(Files, AReadOnlySettingsFileIsNotReplaced) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions are not enforced for root";
   fake::TempFolder folder{true};
   folder.Write("pager.dat", "old");
   chmod("pager.dat", 0444);
-  EXPECT_EQ(MessageOf([] { ReplaceFile("pager.dat", "new"); }), "Permission denied");
+  chmod(folder.str().c_str(), 0777);
+  const int result = fake::AsUnprivileged([] {
+    return MessageOf([] { ReplaceFile("pager.dat", "new"); }) == "Permission denied" ? 0 : 1;
+  });
+  if (result < 0) GTEST_SKIP() << "no unprivileged user to run as";
+  EXPECT_EQ(result, 0);
   EXPECT_EQ(folder.Read("pager.dat"), "old");
+  EXPECT_EQ(folder.List(), "pager.dat");
 }
 
 TEST(Files, AppendStartsAtAnEndOfFileMarkInTheLast128Bytes) {

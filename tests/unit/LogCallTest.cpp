@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/fakes/AsUnprivileged.h"
 #include "tests/unit/WorkingMode.h"
 
 namespace zintor {
@@ -82,10 +83,15 @@ INSTANTIATE_TEST_SUITE_P(
     fake::CaseName{});
 
 TEST_F(LogCallTest, AReadOnlyLogIsLeftAsItWas) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions are not enforced for root";
   folder.Write("Pager.log", "old\r\n");
   chmod("Pager.log", 0444);
-  EXPECT_EQ(fake::FailureOf([&] { LogCall(d); }), "Permission denied in LogCall (Pager.log)");
+  chmod(folder.str().c_str(), 0777);
+  const int result = fake::AsUnprivileged([&] {
+    return fake::FailureOf([&] { LogCall(d); }) == "Permission denied in LogCall (Pager.log)" ? 0
+                                                                                              : 1;
+  });
+  if (result < 0) GTEST_SKIP() << "no unprivileged user to run as";
+  EXPECT_EQ(result, 0);
   EXPECT_EQ(Log(), "old\r\n");
 }
 
