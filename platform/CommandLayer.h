@@ -8,6 +8,10 @@ namespace zintor {
 
 class PosixTerminal;
 
+// The copy's answer to a destination that starts with a drive letter and a colon: there are no
+// drives to copy to on this system.
+inline constexpr std::string_view kNoDriveMessage = "Invalid drive specification";
+
 // Where the command layer's messages go: the terminal, or a test's record.
 class CommandOutput {
  public:

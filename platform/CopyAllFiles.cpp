@@ -120,7 +120,7 @@ Outcome CopyOne(const std::string& name, const std::string& folder, int& error) 
 
 void CopyAllFiles(CommandOutput& out, std::string destination) {
   if (HasDriveLetter(destination)) {
-    out.Line("Invalid drive specification");
+    out.Line(kNoDriveMessage);
     return;
   }
   std::replace(destination.begin(), destination.end(), '\\', '/');

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/CommandLayer.h"
 #include "tests/e2e/PtySession.h"
 #include "tests/e2e/ScreenChecks.h"
 #include "tests/e2e/TempFolder.h"
@@ -163,7 +164,7 @@ TEST(Installer, ADriveLetterAndAMissingProgramGiveTheirMessagesAndTheClosingLine
   ASSERT_TRUE(s.WaitForExit(seconds(10)));
   EXPECT_EQ(WEXITSTATUS(s.waitStatus()), 0);
   // The commands' messages were on screen until the closing lines cleared it.
-  EXPECT_NE(s.output().find("Invalid drive specification"), std::string::npos);
+  EXPECT_NE(s.output().find(kNoDriveMessage), std::string::npos);
   EXPECT_NE(s.output().find("Bad command or file name"), std::string::npos);
   EXPECT_TRUE(s.screen().RowContains(1, "ZINTOR now installed on C:\\ZINTOR")) << s.Dump();
   EXPECT_TRUE(s.screen().RowContains(2, "Type Zintor to run"));

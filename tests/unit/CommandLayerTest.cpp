@@ -93,8 +93,8 @@ TEST_F(CommandLayerTest, CopyRefusesDestinationsItCannotUseAndCreatesNothing) {
     std::string destination;
     std::string message;
   } cases[] = {
-      {"C:\\ZINTOR", "Invalid drive specification"},
-      {"c:", "Invalid drive specification"},
+      {"C:\\ZINTOR", std::string(kNoDriveMessage)},
+      {"c:", std::string(kNoDriveMessage)},
       {(root.path() / "missing").string(), "Path not found"},
       {(root.path() / "missing" / "deeper").string(), "Path not found"},
       {(root.path() / "plain").string(), "Path not found"},
