@@ -1,0 +1,306 @@
+// The port's UUCP lock file: its name and contents, taking it beside lock files written by hand
+// (a live holder, a gone one, garbage), and its removal on every way out, signals included.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <functional>
+
+#include "platform/PosixSerialLine.h"
+#include "platform/SystemClock.h"
+#include "platform/UucpLock.h"
+#include "platform/UucpLockName.h"
+#include "tests/fakes/AsUnprivileged.h"
+#include "tests/fakes/TempFolder.h"
+#include "tests/unit/PtyPair.h"
+
+namespace zintor {
+namespace {
+
+using fake::TempFolder;
+using test::FatalFrom;
+using test::PtyPair;
+
+TEST(UucpLockName, IsTheResolvedPathBelowDevWithFurtherSlashesAsUnderscores) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/dev/ttyUSB0", "LCK..ttyUSB0"},
+      {"/dev/ttyS0", "LCK..ttyS0"},
+      {"/dev/pts/3", "LCK..pts_3"},
+      {"/dev/serial/by-id/usb-x-if00", "LCK..serial_by-id_usb-x-if00"},
+      {"/devices/tty1", "LCK..devices_tty1"},  // not below /dev/
+      {"/tmp/modem", "LCK..tmp_modem"},
+  };
+  for (const auto& [path, name] : cases) EXPECT_EQ(UucpLockName(path), name) << path;
+}
+
+TEST(UucpLockText, IsThePidInTenCharactersAndALineFeed) {
+  EXPECT_EQ(UucpLockText(1234), "      1234\n");
+  EXPECT_EQ(UucpLockText(1), "         1\n");
+  EXPECT_EQ(UucpLockText(2147483647), "2147483647\n");
+}
+
+TEST(UucpLockPid, ReadsTheTextFormOnly) {
+  const std::pair<std::string, long> cases[] = {
+      {"      1234\n", 1234},
+      {"1234", 1234},
+      {"1234\n", 1234},
+      {"   42  \r\n", 42},
+      {"2147483647\n", 2147483647L},
+      // no PID: nothing, letters, a number with more after it, 0, a sign, too big, binary
+      {"", 0},
+      {"\n", 0},
+      {"abc\n", 0},
+      {"12a\n", 0},
+      {"12 34\n", 0},
+      {"0\n", 0},
+      {"-5\n", 0},
+      {"2147483648\n", 0},
+      {"99999999999\n", 0},
+      {std::string("\xd2\x04\x00\x00", 4), 0},
+  };
+  for (const auto& [content, pid] : cases) {
+    const auto got = UucpLockPid(content);
+    EXPECT_EQ(got.value_or(0), pid) << testing::PrintToString(content);
+  }
+}
+
+// A process number that no process has: a child that has ended and been reaped.
+long GonePid() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+class LockFolder : public testing::Test {
+ protected:
+  std::string File() const { return (folder / "LCK..ttyUSB0").string(); }
+
+  TempFolder folder;
+  UucpLock lock{{(folder / "missing").string(), folder.str()}};
+};
+
+TEST_F(LockFolder, TakesTheFileWithOurPidAndRemovesItOnRelease) {
+  const auto got = lock.Take("/dev/ttyUSB0");
+  EXPECT_EQ(got.state, UucpLock::State::Taken);
+  EXPECT_EQ(got.file, File());
+  EXPECT_EQ(folder.Read("LCK..ttyUSB0"), UucpLockText(getpid()));
+  struct stat st {};
+  ASSERT_EQ(stat(File().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  lock.Release();
+  EXPECT_FALSE(folder.Exists("LCK..ttyUSB0"));
+}
+
+TEST_F(LockFolder, AFileWrittenByHandDecidesByItsPid) {
+  struct Case {
+    const char* what;
+    std::string content;
+    UucpLock::State state;
+    long holder;  // Held: the PID reported
+  };
+  const long live = getppid();
+  const long gone = GonePid();
+  const Case cases[] = {
+      {"a live holder", UucpLockText(live), UucpLock::State::Held, live},
+      {"a live holder, bare digits", std::to_string(live), UucpLock::State::Held, live},
+      {"a gone holder", UucpLockText(gone), UucpLock::State::Taken, 0},
+      {"our own PID from an earlier life", UucpLockText(getpid()), UucpLock::State::Taken, 0},
+      {"garbage", "not a pid\n", UucpLock::State::Held, 0},
+      {"an empty file, still being written", "", UucpLock::State::Held, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    folder.Write("LCK..ttyUSB0", c.content);
+    const auto got = lock.Take("/dev/ttyUSB0");
+    EXPECT_EQ(got.state, c.state);
+    if (c.state == UucpLock::State::Held) {
+      EXPECT_EQ(got.holder, c.holder);
+      EXPECT_EQ(folder.Read("LCK..ttyUSB0"), c.content) << "another's file is left alone";
+    } else {
+      EXPECT_EQ(folder.Read("LCK..ttyUSB0"), UucpLockText(getpid()));
+    }
+    lock.Release();
+    EXPECT_EQ(folder.Exists("LCK..ttyUSB0"), c.state == UucpLock::State::Held);
+  }
+}
+
+TEST_F(LockFolder, ASecondLockOfThisProcessFindsThePortHeld) {
+  ASSERT_EQ(lock.Take("/dev/ttyUSB0").state, UucpLock::State::Taken);
+  UucpLock other({folder.str()});
+  const auto got = other.Take("/dev/ttyUSB0");
+  EXPECT_EQ(got.state, UucpLock::State::Held);
+  EXPECT_EQ(got.holder, getpid());
+  other.Release();
+  EXPECT_TRUE(folder.Exists("LCK..ttyUSB0"));
+  EXPECT_EQ(other.Take("/dev/ttyUSB1").state, UucpLock::State::Taken);  // another port
+}
+
+TEST_F(LockFolder, AFileTakenOverByAnotherIsNotRemovedOnRelease) {
+  ASSERT_EQ(lock.Take("/dev/ttyUSB0").state, UucpLock::State::Taken);
+  folder.Write("LCK..ttyUSB0", UucpLockText(getppid()));
+  lock.Release();
+  EXPECT_EQ(folder.Read("LCK..ttyUSB0"), UucpLockText(getppid()));
+}
+
+TEST(UucpLock, WithoutAWritableFolderThePortGoesOnWithoutTheFile) {
+  TempFolder folder;
+  UucpLock none({(folder / "missing").string()});
+  const auto got = none.Take("/dev/ttyUSB0");
+  EXPECT_EQ(got.state, UucpLock::State::NoFolder);
+  EXPECT_EQ(got.file, "");
+
+  ASSERT_EQ(chmod(folder.str().c_str(), 0755), 0);
+  const int state = fake::AsUnprivileged([&] {
+    UucpLock readOnly({folder.str()});
+    return static_cast<int>(readOnly.Take("/dev/ttyUSB0").state);
+  });
+  ASSERT_NE(state, -1) << "no unprivileged user";
+  EXPECT_EQ(state, static_cast<int>(UucpLock::State::NoFolder));
+  EXPECT_FALSE(folder.Exists("LCK..ttyUSB0"));
+}
+
+// ---- the serial line with its lock file ----
+
+class LockedPort : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_GE(pty.master, 0) << "no pseudo-terminal"; }
+
+  std::string LockName() const {
+    char resolved[PATH_MAX];
+    return realpath(pty.path.c_str(), resolved) ? UucpLockName(resolved) : "";
+  }
+  void Open(PosixSerialLine& port) const { port.Open(pty.path, pty.path + ":2400,N,8,1"); }
+
+  PtyPair pty;
+  TempFolder folder;
+  SystemClock clock;
+  PosixSerialLine line{clock, {folder.str()}};
+};
+
+TEST_F(LockedPort, OpenTakesTheLockFileAndCloseRemovesIt) {
+  Open(line);
+  EXPECT_EQ(folder.Read(LockName()), UucpLockText(getpid()));
+  PosixSerialLine other(clock, {folder.str()});
+  const auto error = FatalFrom([&] { Open(other); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->message, "Device unavailable");
+  EXPECT_EQ(error->object, pty.path + ": locked by PID " + std::to_string(getpid()));
+  EXPECT_TRUE(line.IsOpen());
+  line.Close();
+  EXPECT_FALSE(folder.Exists(LockName()));
+  Open(other);
+  EXPECT_TRUE(other.IsOpen());
+}
+
+TEST_F(LockedPort, APortLockedByAnotherLiveProgramIsUnavailableAndNamesIt) {
+  const long live = getppid();
+  folder.Write(LockName(), UucpLockText(live));
+  auto error = FatalFrom([&] { Open(line); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->message, "Device unavailable");
+  EXPECT_EQ(error->object, pty.path + ": locked by PID " + std::to_string(live));
+  EXPECT_FALSE(line.IsOpen());
+  EXPECT_EQ(folder.Read(LockName()), UucpLockText(live));
+
+  folder.Write(LockName(), "garbage");
+  error = FatalFrom([&] { Open(line); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->object, pty.path + ": locked by " + (folder / LockName()).string());
+
+  folder.Write(LockName(), UucpLockText(GonePid()));
+  Open(line);
+  EXPECT_TRUE(line.IsOpen());
+  EXPECT_EQ(folder.Read(LockName()), UucpLockText(getpid()));
+}
+
+TEST_F(LockedPort, AnOpenThatFailsLeavesNoLockFile) {
+  // The port held by a program that takes only a flock.
+  const int other = ::open(pty.path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_EQ(flock(other, LOCK_EX), 0);
+  const auto error = FatalFrom([&] { Open(line); });
+  close(other);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->message, "Device unavailable");
+  EXPECT_EQ(error->object, pty.path);
+  EXPECT_EQ(folder.List(), "");
+}
+
+// How a child holding the port ends.
+struct Ending {
+  const char* name;
+  int signal;  // 0: exit() without closing the port
+};
+
+void PrintTo(const Ending& e, std::ostream* out) {
+  *out << e.name;
+}
+
+class LockFileOnTheWayOut : public LockedPort, public testing::WithParamInterface<Ending> {};
+
+TEST_P(LockFileOnTheWayOut, IsRemoved) {
+  int ready[2], go[2];
+  ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(go, O_CLOEXEC), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(ready[0]);
+    close(go[1]);
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    SystemClock childClock;
+    PosixSerialLine held(childClock, {folder.str()});
+    if (FatalFrom([&] { Open(held); })) _exit(3);
+    char byte = 'r';
+    if (write(ready[1], &byte, 1) != 1) _exit(4);
+    while (read(go[0], &byte, 1) < 0) {  // a signal, or the word to exit
+    }
+    std::exit(0);
+  }
+  close(ready[1]);
+  close(go[0]);
+  pollfd p{ready[0], POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, 5000), 1) << "the child did not open the port";
+  close(ready[0]);
+  EXPECT_EQ(folder.Read(LockName()), UucpLockText(child));
+
+  if (GetParam().signal != 0) kill(child, GetParam().signal);
+  close(go[1]);
+  const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+  ASSERT_GE(pidfd, 0);
+  pollfd end{pidfd, POLLIN, 0};
+  const bool ended = poll(&end, 1, 5000) == 1;
+  close(pidfd);
+  if (!ended) kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(ended);
+  const int sig = GetParam().signal;
+  if (sig == 0) {
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  } else if (sig == SIGSEGV) {  // a sanitizer reports a crash and exits instead
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  } else {
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+  }
+  EXPECT_EQ(folder.List(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, LockFileOnTheWayOut,
+                         testing::Values(Ending{"SIGTERM", SIGTERM}, Ending{"SIGHUP", SIGHUP},
+                                         Ending{"SIGINT", SIGINT}, Ending{"SIGQUIT", SIGQUIT},
+                                         Ending{"SIGSEGV", SIGSEGV}, Ending{"exit", 0}),
+                         [](const testing::TestParamInfo<Ending>& p) {
+                           return std::string(p.param.name);
+                         });
+
+}  // namespace
+}  // namespace zintor
