@@ -302,5 +302,67 @@ INSTANTIATE_TEST_SUITE_P(Endings, LockFileOnTheWayOut,
                            return std::string(p.param.name);
                          });
 
+// A handler of the program's own that lets it go on after SIGHUP, and tells its main loop.
+int gNoticeWrite = -1;
+void NoteSignal(int) {
+  const char byte = 's';
+  (void)!write(gNoticeWrite, &byte, 1);
+}
+
+// Waits up to 5 s for a byte on `fd`.
+bool ByteArrives(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  char byte;
+  return poll(&p, 1, 5000) == 1 && read(fd, &byte, 1) == 1;
+}
+
+TEST_F(LockedPort, AProgramThatGoesOnAfterASignalKeepsItsLockFile) {
+  int ready[2], go[2];
+  ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(go, O_CLOEXEC), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(ready[0]);
+    close(go[1]);
+    int notice[2];
+    if (pipe2(notice, O_CLOEXEC) != 0) _exit(3);
+    gNoticeWrite = notice[1];
+    struct sigaction own {};
+    own.sa_handler = NoteSignal;
+    sigemptyset(&own.sa_mask);
+    sigaction(SIGHUP, &own, nullptr);
+    SystemClock childClock;
+    PosixSerialLine held(childClock, {folder.str()});
+    if (FatalFrom([&] { Open(held); })) _exit(3);
+    char byte = 'r';
+    if (write(ready[1], &byte, 1) != 1) _exit(4);
+    for (;;) {  // tells of each signal once every handler has returned; ends when told to
+      pollfd p[2] = {{go[0], POLLIN, 0}, {notice[0], POLLIN, 0}};
+      if (poll(p, 2, -1) < 0) continue;
+      if ((p[1].revents & POLLIN) != 0 && read(notice[0], &byte, 1) == 1) {
+        (void)!write(ready[1], &byte, 1);
+      }
+      if (p[0].revents != 0) break;
+    }
+    held.Close();
+    _exit(0);
+  }
+  close(ready[1]);
+  close(go[0]);
+  ASSERT_TRUE(ByteArrives(ready[0])) << "the child did not open the port";
+  kill(child, SIGHUP);
+  const bool noticed = ByteArrives(ready[0]);
+  const std::string during = folder.Read(LockName());
+  close(go[1]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(ready[0]);
+  ASSERT_TRUE(noticed);
+  EXPECT_EQ(during, UucpLockText(child));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(folder.List(), "") << "removed at the close";
+}
+
 }  // namespace
 }  // namespace zintor
