@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #include "platform/PosixSerialLine.h"
 #include "platform/SystemClock.h"
@@ -233,6 +234,77 @@ TEST_F(LockedPort, AnOpenThatFailsLeavesNoLockFile) {
   EXPECT_EQ(folder.List(), "");
 }
 
+// Waits up to 5 s for a byte on `fd`.
+bool ByteArrives(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  char byte;
+  return poll(&p, 1, 5000) == 1 && read(fd, &byte, 1) == 1;
+}
+
+// A child process that holds the port: it runs `setUp`, opens the port with its lock file in
+// `lockFolder`, writes a byte to `toParent`, then runs `rest` (which gets the line, `toParent`,
+// and `fromParent`, closed by the parent's LetGo) and exits 0.
+class PortHolder {
+ public:
+  using Rest = std::function<void(PosixSerialLine& line, int toParent, int fromParent)>;
+
+  PortHolder(
+      const std::string& port, const std::string& lockFolder, const Rest& rest,
+      const std::function<void()>& setUp = [] {}) {
+    int up[2], down[2];
+    if (pipe2(up, O_CLOEXEC) != 0 || pipe2(down, O_CLOEXEC) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+      close(up[0]);
+      close(down[1]);
+      const rlimit noCore{0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
+      setUp();
+      SystemClock clock;
+      PosixSerialLine held(clock, {lockFolder});
+      if (FatalFrom([&] { held.Open(port, port + ":2400,N,8,1"); })) _exit(3);
+      const char byte = 'r';
+      if (write(up[1], &byte, 1) != 1) _exit(4);
+      rest(held, up[1], down[0]);
+      _exit(0);
+    }
+    close(up[1]);
+    close(down[0]);
+    fromChild = up[0];
+    toChild = down[1];
+  }
+  ~PortHolder() {
+    if (pid > 0 && !End()) ADD_FAILURE() << "the child did not end";
+    for (int fd : {fromChild, toChild}) {
+      if (fd >= 0) close(fd);
+    }
+  }
+  PortHolder(const PortHolder&) = delete;
+  PortHolder& operator=(const PortHolder&) = delete;
+
+  void LetGo() {
+    if (toChild >= 0) close(toChild);
+    toChild = -1;
+  }
+  // Waits up to 5 s for the child to end (then kills it); its wait status, or nullopt.
+  std::optional<int> End() {
+    LetGo();
+    const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    pollfd end{pidfd, POLLIN, 0};
+    const bool ended = pidfd >= 0 && poll(&end, 1, 5000) == 1;
+    if (pidfd >= 0) close(pidfd);
+    if (!ended) kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    pid = -1;
+    return ended ? std::optional<int>(status) : std::nullopt;
+  }
+
+  pid_t pid = -1;
+  int fromChild = -1;
+  int toChild = -1;
+};
+
 // How a child holding the port ends.
 struct Ending {
   const char* name;
@@ -246,50 +318,25 @@ void PrintTo(const Ending& e, std::ostream* out) {
 class LockFileOnTheWayOut : public LockedPort, public testing::WithParamInterface<Ending> {};
 
 TEST_P(LockFileOnTheWayOut, IsRemoved) {
-  int ready[2], go[2];
-  ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
-  ASSERT_EQ(pipe2(go, O_CLOEXEC), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(ready[0]);
-    close(go[1]);
-    const rlimit noCore{0, 0};
-    setrlimit(RLIMIT_CORE, &noCore);
-    SystemClock childClock;
-    PosixSerialLine held(childClock, {folder.str()});
-    if (FatalFrom([&] { Open(held); })) _exit(3);
-    char byte = 'r';
-    if (write(ready[1], &byte, 1) != 1) _exit(4);
-    while (read(go[0], &byte, 1) < 0) {  // a signal, or the word to exit
+  PortHolder child(pty.path, folder.str(), [](PosixSerialLine&, int, int fromParent) {
+    char byte;
+    while (read(fromParent, &byte, 1) < 0) {  // a signal, or the word to exit
     }
     std::exit(0);
-  }
-  close(ready[1]);
-  close(go[0]);
-  pollfd p{ready[0], POLLIN, 0};
-  ASSERT_EQ(poll(&p, 1, 5000), 1) << "the child did not open the port";
-  close(ready[0]);
-  EXPECT_EQ(folder.Read(LockName()), UucpLockText(child));
+  });
+  ASSERT_TRUE(ByteArrives(child.fromChild)) << "the child did not open the port";
+  EXPECT_EQ(folder.Read(LockName()), UucpLockText(child.pid));
 
-  if (GetParam().signal != 0) kill(child, GetParam().signal);
-  close(go[1]);
-  const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
-  ASSERT_GE(pidfd, 0);
-  pollfd end{pidfd, POLLIN, 0};
-  const bool ended = poll(&end, 1, 5000) == 1;
-  close(pidfd);
-  if (!ended) kill(child, SIGKILL);
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(ended);
   const int sig = GetParam().signal;
+  if (sig != 0) kill(child.pid, sig);
+  const auto status = child.End();
+  ASSERT_TRUE(status);
   if (sig == 0) {
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
   } else if (sig == SIGSEGV) {  // a sanitizer reports a crash and exits instead
-    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_FALSE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
   } else {
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == sig) << *status;
   }
   EXPECT_EQ(folder.List(), "");
 }
@@ -309,58 +356,39 @@ void NoteSignal(int) {
   (void)!write(gNoticeWrite, &byte, 1);
 }
 
-// Waits up to 5 s for a byte on `fd`.
-bool ByteArrives(int fd) {
-  pollfd p{fd, POLLIN, 0};
-  char byte;
-  return poll(&p, 1, 5000) == 1 && read(fd, &byte, 1) == 1;
-}
-
 TEST_F(LockedPort, AProgramThatGoesOnAfterASignalKeepsItsLockFile) {
-  int ready[2], go[2];
-  ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
-  ASSERT_EQ(pipe2(go, O_CLOEXEC), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(ready[0]);
-    close(go[1]);
-    int notice[2];
-    if (pipe2(notice, O_CLOEXEC) != 0) _exit(3);
+  int notice[2];
+  ASSERT_EQ(pipe2(notice, O_CLOEXEC), 0);
+  const auto ownHandler = [&] {
     gNoticeWrite = notice[1];
     struct sigaction own {};
     own.sa_handler = NoteSignal;
     sigemptyset(&own.sa_mask);
     sigaction(SIGHUP, &own, nullptr);
-    SystemClock childClock;
-    PosixSerialLine held(childClock, {folder.str()});
-    if (FatalFrom([&] { Open(held); })) _exit(3);
-    char byte = 'r';
-    if (write(ready[1], &byte, 1) != 1) _exit(4);
-    for (;;) {  // tells of each signal once every handler has returned; ends when told to
-      pollfd p[2] = {{go[0], POLLIN, 0}, {notice[0], POLLIN, 0}};
+  };
+  // Tells of each signal once every handler has returned; closes the port when let go.
+  const auto tellSignals = [&](PosixSerialLine& held, int toParent, int fromParent) {
+    for (;;) {
+      pollfd p[2] = {{fromParent, POLLIN, 0}, {notice[0], POLLIN, 0}};
       if (poll(p, 2, -1) < 0) continue;
+      char byte;
       if ((p[1].revents & POLLIN) != 0 && read(notice[0], &byte, 1) == 1) {
-        (void)!write(ready[1], &byte, 1);
+        (void)!write(toParent, &byte, 1);
       }
       if (p[0].revents != 0) break;
     }
     held.Close();
-    _exit(0);
-  }
-  close(ready[1]);
-  close(go[0]);
-  ASSERT_TRUE(ByteArrives(ready[0])) << "the child did not open the port";
-  kill(child, SIGHUP);
-  const bool noticed = ByteArrives(ready[0]);
-  const std::string during = folder.Read(LockName());
-  close(go[1]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  close(ready[0]);
-  ASSERT_TRUE(noticed);
-  EXPECT_EQ(during, UucpLockText(child));
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  };
+  PortHolder child(pty.path, folder.str(), tellSignals, ownHandler);
+  close(notice[0]);
+  close(notice[1]);
+  ASSERT_TRUE(ByteArrives(child.fromChild)) << "the child did not open the port";
+  kill(child.pid, SIGHUP);
+  ASSERT_TRUE(ByteArrives(child.fromChild)) << "the child did not go on";
+  EXPECT_EQ(folder.Read(LockName()), UucpLockText(child.pid));
+  const auto status = child.End();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
   EXPECT_EQ(folder.List(), "") << "removed at the close";
 }
 
