@@ -124,6 +124,7 @@ class MeteredTerminal : public Terminal {
     return world_.TakeKey();
   }
   void DiscardKeys() override { world_.DiscardKeys(); }
+  void IgnoreRedirectedKeys() override { world_.IgnoreRedirectedKeys(); }
   std::uint8_t ShiftFlags() override { return world_.ShiftFlags(); }
   std::uint8_t EquipmentByte() override { return world_.EquipmentByte(); }
   std::uint8_t CrtPortByte() override { return world_.CrtPortByte(); }
@@ -167,7 +168,7 @@ void Run() {
   fake::World world;
   MeteredTerminal term(world);
   Console con(term, world, world);
-  Dispatcher d(con, world.serial);
+  Dispatcher d(con, world.serial, world);
   world.Keys({'c', key::kDown, key::kDown, key::kDown, '9', '8', '7', '6', key::kF10, 'y'});
 
   naive = &term.naive();

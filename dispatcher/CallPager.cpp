@@ -41,14 +41,10 @@ void CallPager(Dispatcher& d) {
     Console& con = d.con;
     const PagerConfig& config = d.config;
     SetColor(con, 14, 1);
-    ClearStatusLine(con);
-    Print(con, "Pausing For ");
-    PrintNumber(con, config.Delay);
-    Print(con, " Seconds", true);
+    ShowStatus(d, "Pausing For " + WholeNumber(config.Delay) + " Seconds", true);
     Pause(con, config.Delay);
 
-    ClearStatusLine(con);
-    Print(con, "CALLING ; " + config.PagerNumber + config.Data);
+    ShowStatus(d, "CALLING ; " + config.PagerNumber + config.Data);
     d.serial.SendLine("ATDT" + config.PagerNumber + config.Data);
     Pause(con, 10);
     d.serial.SendLine("+++++");
@@ -57,8 +53,7 @@ void CallPager(Dispatcher& d) {
     AwaitFinalResult(d);
 
     // Shown whichever result came, and also when none came in time.
-    ClearStatusLine(con);
-    Print(con, "NO CARRIER");
+    ShowStatus(d, "NO CARRIER");
     Pause(con, 2);
     LogCall(d);
   });

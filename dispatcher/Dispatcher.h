@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/EventLog.h"
 #include "platform/SerialLine.h"
 #include "toolkit/Console.h"
 
@@ -21,10 +22,11 @@ struct PagerConfig {
 
 // Everything the dispatcher keeps for its run; built fresh by each test.
 struct Dispatcher {
-  Dispatcher(Console& c, SerialLine& s) : con(c), serial(s) {}
+  Dispatcher(Console& c, SerialLine& s, EventLog& e) : con(c), serial(s), events(e) {}
 
   Console& con;
   SerialLine& serial;
+  EventLog& events;  // the status texts, rings, pages and the fatal report, a line each
 
   PagerConfig config;
   std::int16_t RingsNeeded = 2;

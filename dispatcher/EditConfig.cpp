@@ -2,6 +2,7 @@
 
 #include "dispatcher/Dispatcher.h"
 #include "dispatcher/SettingFields.h"
+#include "dispatcher/StatusLine.h"
 #include "toolkit/EditLine.h"
 #include "toolkit/ReadKey.h"
 
@@ -62,8 +63,7 @@ void EditConfig(Dispatcher& d) {
   ShowCursor(con, false);
   Print(con, std::string(18, ' '));  // the hint goes
 
-  Locate(con, 3, 4);
-  Print(con, "Save New Config?(Y/N)");
+  WriteStatusLine(d, "Save New Config?(Y/N)");
   if (AnswerIsYes(con)) {
     SaveConfig(texts);
     LoadConfig(d);  // the panel keeps showing the texts as edited
@@ -71,9 +71,8 @@ void EditConfig(Dispatcher& d) {
     ShowConfig(d);  // the panel shows the settings as they were
   }
 
-  Locate(con, 3, 4);
   SetColor(con, 14, 1);
-  Print(con, d.StatusText);
+  WriteStatusLine(d, d.StatusText);
   ShowCursor(con, false);
 }
 

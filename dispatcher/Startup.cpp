@@ -61,6 +61,8 @@ std::string ReportText(const FatalError& e) {
 void RunDispatcher(Dispatcher& d, const std::string& commandLine) {
   try {
     ParseCommandLine(d, commandLine);
+    // Started to wait at once without a keyboard (a service): it runs until a signal ends it.
+    if (d.AutoWait) d.con.term.IgnoreRedirectedKeys();
     d.StatusText = std::string(8, ' ') + "IDLE" + std::string(29, ' ');
     DrawTitleScreen(d);
     LoadConfig(d);
@@ -69,7 +71,9 @@ void RunDispatcher(Dispatcher& d, const std::string& commandLine) {
     d.serial.Close();
   } catch (const FatalError& e) {
     d.serial.Close();
-    ShowFatalReport(d.con, ReportText(e));
+    const std::string report = ReportText(e);
+    d.events.Line(report);
+    ShowFatalReport(d.con, report);
   }
   Flush(d.con);
 }

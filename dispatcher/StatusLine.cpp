@@ -7,6 +7,12 @@ namespace {
 constexpr int kStatusRow = 3;
 constexpr int kStatusColumn = 4;
 constexpr int kStatusWidth = 41;
+
+std::string_view TrimBlanks(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
 }  // namespace
 
 void ClearStatusLine(Console& con) {
@@ -15,9 +21,16 @@ void ClearStatusLine(Console& con) {
   Locate(con, kStatusRow, kStatusColumn);
 }
 
-void WriteStatusLine(Console& con, std::string_view text) {
-  Locate(con, kStatusRow, kStatusColumn);
-  Print(con, text);
+void WriteStatusLine(Dispatcher& d, std::string_view text, bool lineEnd) {
+  Locate(d.con, kStatusRow, kStatusColumn);
+  Print(d.con, text, lineEnd);
+  const std::string_view event = TrimBlanks(text);
+  if (!event.empty()) d.events.Line(event);
+}
+
+void ShowStatus(Dispatcher& d, std::string_view text, bool lineEnd) {
+  ClearStatusLine(d.con);
+  WriteStatusLine(d, text, lineEnd);
 }
 
 void ShowRingCount(Console& con, int count) {
@@ -25,6 +38,11 @@ void ShowRingCount(Console& con, int count) {
   Locate(con, 8, 6);
   PrintNumber(con, count);
   ShowCursor(con, false);
+}
+
+void ShowRingCounted(Dispatcher& d, int count) {
+  ShowRingCount(d.con, count);
+  d.events.Line("RINGS " + std::to_string(count) + " of " + std::to_string(d.RingsNeeded));
 }
 
 }  // namespace zintor

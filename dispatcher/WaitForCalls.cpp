@@ -42,15 +42,15 @@ void CountRings(Dispatcher& d, ResponseBuffer& response) {
     const KeyCode k = ReadKey(con);
     if (k == key::kEsc || k == key::kAltQ) {
       SetColor(con, 14, 1);
-      WriteStatusLine(con, d.StatusText);
+      WriteStatusLine(d, d.StatusText);
       d.serial.Close();
       return;
     }
     if (k == key::kUp) {
       CallPager(d);
       SetColor(con, 14, 1);
-      WriteStatusLine(con, d.StatusText);
-      WriteStatusLine(con, kWaitingText);
+      WriteStatusLine(d, d.StatusText);
+      WriteStatusLine(d, kWaitingText);
     }
     bool received = false;
     if (d.serial.BytesWaiting() > 0) {
@@ -58,13 +58,13 @@ void CountRings(Dispatcher& d, ResponseBuffer& response) {
       AppendResponse(response, d.serial.TakeBytes());
       if (TakeRing(response)) {
         ++rings;
-        ShowRingCount(con, rings);
+        ShowRingCounted(d, rings);
         if (rings >= d.RingsNeeded) {
           CallPager(d);
           rings = 0;
           ShowRingCount(con, rings);
           SetColor(con, 14, 1);
-          WriteStatusLine(con, kWaitingText);  // the call leaves only a shorter text there
+          WriteStatusLine(d, kWaitingText);  // the call leaves only a shorter text there
         }
       }
       LimitResponse(response);
@@ -84,8 +84,7 @@ void WaitForCalls(Dispatcher& d) {
     ShowRingCount(con, 0);
     ResponseBuffer response;
     SetColor(con, 14, 1);
-    ClearStatusLine(con);
-    Print(con, "Sending;" + config.Init);
+    ShowStatus(d, "Sending;" + config.Init);
     d.serial.SendLine(config.Init);
 
     switch (AwaitInitAnswer(d, response)) {
@@ -96,11 +95,9 @@ void WaitForCalls(Dispatcher& d) {
       case InitAnswer::Rejected:
         // The port stays open: the main menu's closing ends it.
         Beep(con);
-        ClearStatusLine(con);
-        Print(con, config.Init + " CASUED AN ERROR");
+        ShowStatus(d, config.Init + " CASUED AN ERROR");
         Pause(con, 4);
-        ClearStatusLine(con);
-        Print(con, d.StatusText);
+        ShowStatus(d, d.StatusText);
         return;
       case InitAnswer::Accepted:
         break;
@@ -109,8 +106,7 @@ void WaitForCalls(Dispatcher& d) {
     ClearStatusLine(con);
     ClearResponse(response);
     Pause(con, 1);
-    ClearStatusLine(con);
-    Print(con, kWaitingText);
+    ShowStatus(d, kWaitingText);
     CountRings(d, response);
   });
 }

@@ -8,8 +8,10 @@ int main(int argc, char** argv) {
     return zintor::WriteInfo(*info);
   }
   zintor::RealPlatform platform;
+  // Without a terminal the dispatcher writes a line per event instead of its screen's text.
+  platform.terminal().SetTextStream(false);
   zintor::Console con(platform.terminal(), platform.clock(), platform.waiter());
-  zintor::Dispatcher dispatcher(con, platform.serial());
+  zintor::Dispatcher dispatcher(con, platform.serial(), platform.events());
   zintor::RunDispatcher(dispatcher, zintor::JoinArguments(argc, argv));
   return 0;
 }

@@ -1,22 +1,28 @@
 #pragma once
+#include <unistd.h>
+
 #include "platform/PosixSerialLine.h"
 #include "platform/PosixTerminal.h"
+#include "platform/StreamEventLog.h"
 #include "platform/SystemClock.h"
 
 namespace zintor {
 
-// The real machine for a program's main(): clock, terminal and serial line.
+// The real machine for a program's main(): clock, terminal, serial line and the event lines on
+// standard output.
 class RealPlatform {
  public:
   Clock& clock() { return clock_; }
   PosixTerminal& terminal() { return terminal_; }
   Waiter& waiter() { return terminal_; }
   SerialLine& serial() { return serial_; }
+  EventLog& events() { return events_; }
 
  private:
   SystemClock clock_;
   PosixTerminal terminal_{clock_};
   PosixSerialLine serial_{clock_};
+  StreamEventLog events_{clock_, STDOUT_FILENO};
 };
 
 }  // namespace zintor

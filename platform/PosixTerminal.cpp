@@ -119,6 +119,8 @@ struct PosixTerminal::Impl {
   bool asked = false;     // the terminal was asked for its keyboard protocol flags
   bool protocol = false;  // the keyboard protocol flags are pushed
   bool outputDead = false;
+  bool textStream = true;    // without a terminal on the output, the printed text is written
+  bool keysIgnored = false;  // the keys do not come from a terminal and are not read
   bool goneReported = false;
   std::string device;
   TerminalWriter writer;
@@ -212,7 +214,7 @@ void PosixTerminal::Present(const ScreenImage& image) {
 
 void PosixTerminal::Echo(std::string_view cp437, bool lineEnd) {
   Impl& t = *impl_;
-  if (t.outTty) return;  // the screen shows it
+  if (t.outTty || !t.textStream) return;  // the screen shows it, or nothing is to
   std::string text = Cp437ToUtf8(cp437);
   if (lineEnd) text += '\n';
   WriteAll(t.out, text);
@@ -224,6 +226,7 @@ void PosixTerminal::Bell() {
 
 std::optional<KeyCode> PosixTerminal::TakeKey() {
   Impl& t = *impl_;
+  if (t.keysIgnored) return std::nullopt;
   t.Pump();
   KeyCode key;
   if (t.keys.Next(key)) return key;
@@ -236,8 +239,13 @@ std::optional<KeyCode> PosixTerminal::TakeKey() {
 }
 
 void PosixTerminal::DiscardKeys() {
+  if (impl_->keysIgnored) return;
   impl_->Pump();
   impl_->keys.Clear();
+}
+
+void PosixTerminal::IgnoreRedirectedKeys() {
+  if (!impl_->inTty) impl_->keysIgnored = true;
 }
 
 std::uint8_t PosixTerminal::ShiftFlags() {
@@ -261,12 +269,14 @@ bool PosixTerminal::Interactive() {
 void PosixTerminal::WaitForInput(SerialLine* serial, double seconds) {
   Impl& t = *impl_;
   // Keys that came in since the caller last looked, or a lone ESC that has just settled.
-  t.Pump();
-  if (t.keys.TakeFresh()) return;
+  if (!t.keysIgnored) {
+    t.Pump();
+    if (t.keys.TakeFresh()) return;
+  }
 
   pollfd fds[3];
   nfds_t count = 0;
-  const int keyFd = t.keys.PollFd();
+  const int keyFd = t.keysIgnored ? -1 : t.keys.PollFd();
   if (keyFd >= 0) fds[count++] = {keyFd, POLLIN, 0};
   const int repaintFd = t.guard.RepaintFd();
   if (repaintFd >= 0) fds[count++] = {repaintFd, POLLIN, 0};
@@ -275,8 +285,9 @@ void PosixTerminal::WaitForInput(SerialLine* serial, double seconds) {
 
   int timeout = PollMillis(seconds);
   const bool openLine = serial != nullptr && serial->IsOpen();
-  // No keyboard any more and nothing else that could end this wait.
-  if (keyFd < 0 && timeout < 0 && !openLine && !t.goneReported) t.KeyboardGone();
+  // No keyboard any more and nothing else that could end this wait. Without keys to read by
+  // intent, the wait lasts until a signal.
+  if (keyFd < 0 && timeout < 0 && !openLine && !t.goneReported && !t.keysIgnored) t.KeyboardGone();
   const std::int64_t deadline = t.keys.Deadline();
   if (deadline >= 0) {
     const double left = static_cast<double>(deadline - t.clock.MonotonicMicros()) / 1e6;
@@ -288,6 +299,7 @@ void PosixTerminal::WaitForInput(SerialLine* serial, double seconds) {
 
   if (poll(fds, count, timeout) <= 0) return;  // timed out or interrupted
   t.RedrawIfResized();
+  if (t.keysIgnored) return;
   // Take the keys in now, so that the same bytes do not end the next wait as well.
   t.Pump();
   t.keys.TakeFresh();
@@ -303,6 +315,10 @@ void PosixTerminal::WaitForSerial(SerialLine& serial, double seconds) {
   if (repaintFd >= 0) fds[count++] = {repaintFd, POLLIN, 0};
   // Keys are left where they are: only the line, or a resize to draw at once, ends this wait.
   if (poll(fds, count, PollMillis(seconds)) > 0) t.RedrawIfResized();
+}
+
+void PosixTerminal::SetTextStream(bool on) {
+  impl_->textStream = on;
 }
 
 void PosixTerminal::Suspend() {

@@ -23,12 +23,17 @@ class PosixTerminal : public Terminal, public Waiter {
   void Bell() override;
   std::optional<KeyCode> TakeKey() override;
   void DiscardKeys() override;
+  void IgnoreRedirectedKeys() override;
   std::uint8_t ShiftFlags() override;
   std::uint8_t EquipmentByte() override;
   std::uint8_t CrtPortByte() override;
   bool Interactive() override;
   void WaitForInput(SerialLine* serial, double seconds) override;
   void WaitForSerial(SerialLine& serial, double seconds) override;
+
+  // Whether, with standard output not a terminal, the text the program prints goes out as a stream
+  // (so by default). A program that reports its events as lines of their own turns it off.
+  void SetTextStream(bool on);
 
   // Hands the terminal to a child program (cooked mode, cursor shown) and takes it back; the
   // next Present draws everything again. Present the screen before suspending.

@@ -81,6 +81,10 @@ PtySession::~PtySession() {
 }
 
 void PtySession::Start(const Launch& launch) {
+  if (launch.noTerminal) {
+    StartWithoutTerminal(launch);
+    return;
+  }
   master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master_ < 0) Fail("posix_openpt");
   if (grantpt(master_) != 0 || unlockpt(master_) != 0) Fail("grantpt/unlockpt");
@@ -97,6 +101,23 @@ void PtySession::Start(const Launch& launch) {
     modes.c_iflag |= IUTF8;  // as a UTF-8 terminal is set up
     tcsetattr(slave, TCSANOW, &modes);
   }
+  Spawn(launch, slave, slave);
+  close(slave);
+}
+
+void PtySession::StartWithoutTerminal(const Launch& launch) {
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) Fail("pipe2");
+  master_ = out[0];
+  const int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (input < 0) Fail("open /dev/null");
+  Spawn(launch, input, out[1]);
+  close(input);
+  close(out[1]);
+}
+
+void PtySession::Spawn(const Launch& launch, int input, int output) {
+  const bool terminal = !launch.noTerminal;
 
   // Everything the child needs is built before fork: after it only system calls.
   std::vector<std::string> argTexts{launch.program};
@@ -114,8 +135,8 @@ void PtySession::Start(const Launch& launch) {
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD}) signal(sig, SIG_DFL);
-    if (setsid() < 0 || ioctl(slave, TIOCSCTTY, 0) != 0) _exit(126);
-    if (dup2(slave, 0) < 0 || dup2(slave, 1) < 0 || dup2(slave, 2) < 0) _exit(126);
+    if (setsid() < 0 || (terminal && ioctl(output, TIOCSCTTY, 0) != 0)) _exit(126);
+    if (dup2(input, 0) < 0 || dup2(output, 1) < 0 || dup2(output, 2) < 0) _exit(126);
     close_range(3, ~0U, 0);
     if (runAs >= 0) {
       const auto id = static_cast<uid_t>(runAs);
@@ -127,7 +148,6 @@ void PtySession::Start(const Launch& launch) {
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
-  close(slave);
   pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
   if (pidfd_ < 0) Fail("pidfd_open");
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);

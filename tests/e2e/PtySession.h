@@ -30,6 +30,9 @@ struct Launch {
   int cols = 80;
   std::string shownBefore;  // what the terminal shows before the program starts
   int runAs = -1;  // a user and group id to run the program as (the test runs as root); -1: ours
+  // No terminal at all: standard input from /dev/null, standard output and error into a pipe
+  // whose bytes are the session's output (and reach the screen as they would a terminal).
+  bool noTerminal = false;
 };
 
 // A program running on the slave side of a pseudo-terminal whose master side feeds a terminal
@@ -93,6 +96,10 @@ class PtySession {
 
  private:
   void Start(const Launch& launch);
+  void StartWithoutTerminal(const Launch& launch);
+  // Starts the program with `input` as its standard input and `output` as its standard output
+  // and error (and, on a terminal, as its controlling terminal).
+  void Spawn(const Launch& launch, int input, int output);
   // Waits for the condition, looking at it again after each output and at least every
   // `recheck`.
   testing::AssertionResult Wait(const std::function<bool()>& condition, std::string_view what,

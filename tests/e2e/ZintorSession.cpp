@@ -56,4 +56,22 @@ testing::AssertionResult OnlyWholeRecords(const std::string& log) {
   return testing::AssertionSuccess();
 }
 
+// The local time a log record names, as seconds since the epoch; -1 when it does not parse.
+std::time_t RecordTime(const std::string& record) {
+  static const std::regex kRecord(
+      "=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-\r\n"
+      "Pager was called on (\\d\\d)-(\\d\\d)-(\\d{4}) (\\d\\d):(\\d\\d):(\\d\\d)\r\n");
+  std::smatch m;
+  if (!std::regex_match(record, m, kRecord)) return -1;
+  std::tm t{};
+  t.tm_mon = std::stoi(m[1]) - 1;
+  t.tm_mday = std::stoi(m[2]);
+  t.tm_year = std::stoi(m[3]) - 1900;
+  t.tm_hour = std::stoi(m[4]);
+  t.tm_min = std::stoi(m[5]);
+  t.tm_sec = std::stoi(m[6]);
+  t.tm_isdst = -1;
+  return std::mktime(&t);
+}
+
 }  // namespace zintor::e2e

@@ -1,4 +1,5 @@
 #pragma once
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ testing::AssertionResult EndsWithFatalReport(PtySession& s, std::string_view rep
 // The log holds nothing but whole records of a page: each the separator line and the dated line,
 // both ended CR LF (83 bytes).
 testing::AssertionResult OnlyWholeRecords(const std::string& log);
+
+// The local time a log record of one page names, as seconds since the epoch; -1 when `record` is
+// not one whole record.
+std::time_t RecordTime(const std::string& record);
 
 // The idle status line: 8 blanks, "IDLE", 29 blanks.
 inline const std::string kIdleStatus = std::string(8, ' ') + "IDLE" + std::string(29, ' ');

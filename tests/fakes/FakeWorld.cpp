@@ -95,7 +95,7 @@ void World::Echo(std::string_view cp437, bool lineEnd) {
 }
 
 std::optional<KeyCode> World::TakeKey() {
-  if (keys_.empty() || keys_.front().at > now_) return std::nullopt;
+  if (keysIgnored || keys_.empty() || keys_.front().at > now_) return std::nullopt;
   KeyCode k = keys_.front().key;
   keys_.pop_front();
   idleSpins_ = 0;
@@ -103,6 +103,7 @@ std::optional<KeyCode> World::TakeKey() {
 }
 
 void World::DiscardKeys() {
+  if (keysIgnored) return;
   while (!keys_.empty() && keys_.front().at <= now_) keys_.pop_front();
 }
 
@@ -156,7 +157,7 @@ void World::WaitForNext(bool keys, SerialLine* line, double seconds) {
   auto consider = [&](std::int64_t t) {
     if (!next || t < *next) next = t;
   };
-  if (keys) {
+  if (keys && !keysIgnored) {
     if (!keys_.empty()) consider(keys_.front().at);
     auto shift = shifts_.upper_bound(now_);
     if (shift != shifts_.end()) consider(shift->first);

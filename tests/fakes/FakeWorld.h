@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/EventLog.h"
 #include "platform/FatalError.h"
 #include "platform/SerialLine.h"
 #include "platform/Terminal.h"
@@ -65,8 +66,8 @@ class Serial : public SerialLine {
   std::map<std::int64_t, std::string> pending_;  // arrival time -> bytes (joined)
 };
 
-// The memory console, scripted keyboard, virtual clock and waiter of a unit test.
-class World : public Terminal, public Clock, public Waiter {
+// The memory console, scripted keyboard, virtual clock, waiter and event log of a unit test.
+class World : public Terminal, public Clock, public Waiter, public EventLog {
  public:
   World();
 
@@ -81,7 +82,7 @@ class World : public Terminal, public Clock, public Waiter {
   void ShiftAt(double at, std::uint8_t flags);
 
   bool monochrome = false;
-  bool interactive = true;
+  bool interactive = true;                  // keys and screen are a terminal
   DateTime start{2026, 3, 5, 10, 0, 0, 0};  // the local time at virtual second 0
 
   // --- what the program did ---
@@ -91,6 +92,13 @@ class World : public Terminal, public Clock, public Waiter {
   std::vector<ScreenImage> frames;
   int bells = 0;
   std::string echo;  // the text stream, lines ended by '\n'
+  struct Event {
+    double at;  // virtual seconds
+    std::string text;
+    bool operator==(const Event&) const = default;
+  };
+  std::vector<Event> events;  // the event lines
+  bool keysIgnored = false;   // the program stopped reading keys that are not a terminal's
   Serial serial{*this};
 
   double Seconds() const { return static_cast<double>(now_) / 1e6; }
@@ -104,10 +112,14 @@ class World : public Terminal, public Clock, public Waiter {
   void Bell() override { ++bells; }
   std::optional<KeyCode> TakeKey() override;
   void DiscardKeys() override;
+  void IgnoreRedirectedKeys() override { keysIgnored = keysIgnored || !interactive; }
   std::uint8_t ShiftFlags() override;
   std::uint8_t EquipmentByte() override { return monochrome ? 0x30 : 0x20; }
   std::uint8_t CrtPortByte() override { return monochrome ? 0xB4 : 0xD4; }
   bool Interactive() override { return interactive; }
+
+  // EventLog
+  void Line(std::string_view cp437) override { events.push_back({Seconds(), std::string(cp437)}); }
 
   // Clock
   double SecondsSinceMidnight() override;

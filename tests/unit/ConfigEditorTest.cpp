@@ -47,7 +47,7 @@ class ConfigEditorTest : public ::testing::Test {
   void Start(const std::string& contents) {
     WriteFile("Pager.dat", contents);
     h = std::make_unique<fake::Harness>();
-    d = std::make_unique<Dispatcher>(h->con, h->world.serial);
+    d = std::make_unique<Dispatcher>(h->con, h->world.serial, h->world);
     LoadConfig(*d);
     ShowConfig(*d);
     Flush(h->con);

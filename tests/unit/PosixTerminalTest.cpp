@@ -206,6 +206,46 @@ TEST(PosixTerminal, WithoutATerminalOnlyTheTextIsWritten) {
   close(out[0]);
 }
 
+// A program left to run on its own (a service) takes no keys from a pipe or a file, not even their
+// end, and without its text stream writes nothing of the screen.
+TEST(PosixTerminal, RunningOnItsOwnReadsNoRedirectedKeysAndWritesNoText) {
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  ASSERT_EQ(write(in[1], "\x1bq", 2), 2);
+  close(in[1]);
+  SystemClock clock;
+  {
+    PosixTerminal term(clock, in[0], out[1]);
+    term.SetTextStream(false);
+    term.IgnoreRedirectedKeys();
+    term.Present(Sample());
+    term.Echo("Calls", true);
+    const auto start = std::chrono::steady_clock::now();
+    term.WaitForInput(nullptr, 0.1);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(90));
+    EXPECT_EQ(term.TakeKey(), std::nullopt);
+    term.DiscardKeys();
+  }
+  close(out[1]);
+  char buffer[64];
+  EXPECT_EQ(read(out[0], buffer, sizeof buffer), 0) << "nothing written";
+  EXPECT_EQ(read(in[0], buffer, sizeof buffer), 2) << "the keys are still there, unread";
+  close(in[0]);
+  close(out[0]);
+}
+
+TEST(PosixTerminal, KeysFromATerminalAreReadWhenRunningOnItsOwn) {
+  Pty pty;
+  SystemClock clock;
+  PosixTerminal term(clock, pty.slave, pty.slave);
+  term.IgnoreRedirectedKeys();
+  pty.Read();
+  pty.Type("q");
+  term.WaitForInput(nullptr, 1.0);
+  EXPECT_EQ(term.TakeKey(), KeyCode{'q'});
+}
+
 // Every way out of a program that has the terminal gives it back: the modes and the cursor.
 TEST(PosixTerminal, SignalsAndExitRestoreTheTerminal) {
   struct Case {

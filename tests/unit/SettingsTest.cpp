@@ -117,7 +117,7 @@ TEST(SaveSettings, WritesTheTextsAsTheyAreAndReloads) {
   EXPECT_EQ(folder.List(), "PAGER.DAT");  // one settings file, whatever its case
   EXPECT_EQ(folder.Read("PAGER.DAT"), "COM2\r\n9600\r\n555,,\r\n\r\nPager.log\r\n 10\r\nAT\r\n");
   fake::Harness h;
-  Dispatcher d(h.con, h.world.serial);
+  Dispatcher d(h.con, h.world.serial, h.world);
   LoadConfig(d);
   EXPECT_EQ(d.config.Data, "");
   EXPECT_EQ(d.config.Delay, 10);
@@ -126,7 +126,7 @@ TEST(SaveSettings, WritesTheTextsAsTheyAreAndReloads) {
 TEST(LoadSettings, AMissingFileIsReportedWithItsName) {
   fake::TempFolder folder{true};
   fake::Harness h;
-  Dispatcher d(h.con, h.world.serial);
+  Dispatcher d(h.con, h.world.serial, h.world);
   try {
     LoadConfig(d);
     FAIL() << "loaded";

@@ -1,0 +1,126 @@
+// zintor run as a service runs it: /W with standard input from /dev/null and standard output
+// into a pipe. Two rings make a page; zintor writes a line per event, stamped with the local
+// time unless the journal takes the lines; SIGTERM ends it with the port free for the next one.
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <regex>
+#include <sstream>
+
+#include "tests/e2e/ModemProcess.h"
+#include "tests/e2e/ZintorSession.h"
+
+namespace zintor::e2e {
+namespace {
+
+struct OutputLine {
+  std::string stamp;  // "2026-12-13 03:15:07", or empty
+  std::string text;
+};
+
+// The program's output as lines, each split into its stamp (when it has one) and its text.
+std::vector<OutputLine> Lines(const std::string& output) {
+  static const std::regex kStamped(R"((\d{4}-\d\d-\d\d \d\d:\d\d:\d\d) (.*))");
+  std::vector<OutputLine> lines;
+  std::istringstream in(output);
+  std::string line;
+  std::smatch m;
+  while (std::getline(in, line)) {
+    if (std::regex_match(line, m, kStamped)) {
+      lines.push_back({m[1], m[2]});
+    } else {
+      lines.push_back({"", line});
+    }
+  }
+  return lines;
+}
+
+std::vector<std::string> Texts(const std::string& output) {
+  std::vector<std::string> texts;
+  for (const auto& line : Lines(output)) texts.push_back(line.text);
+  return texts;
+}
+
+// A stamp's local time as seconds since the epoch; -1 when it does not parse.
+std::time_t StampTime(const std::string& stamp) {
+  std::tm t{};
+  if (strptime(stamp.c_str(), "%Y-%m-%d %H:%M:%S", &t) == nullptr) return -1;
+  t.tm_isdst = -1;
+  return std::mktime(&t);
+}
+
+Launch Headless(const TempFolder& folder, std::vector<std::string> args) {
+  Launch launch = ZintorIn(folder, std::move(args));
+  launch.noTerminal = true;
+  launch.term.clear();
+  return launch;
+}
+
+testing::AssertionResult WaitForLine(PtySession& z, const std::string& text,
+                                     milliseconds timeout = seconds(5)) {
+  return z.WaitUntil(
+      [&] {
+        const auto texts = Texts(z.output());
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+      },
+      "the line \"" + text + "\" in: " + z.output(), timeout);
+}
+
+TEST(Headless, APageAsStampedLinesThenSigtermFreesThePort) {
+  TempFolder folder;
+  ModemProcess modem(folder.path());
+  folder.Write("pager.dat",
+               SettingsFile({modem.device(), "9600", "555,,,", "2463", "Pager.log", " 0 ", "ATZ"}));
+  PtySession z(Headless(folder, {"/W", "/R2"}));
+  ASSERT_TRUE(WaitForLine(z, std::string(kWaitingText))) << modem.Errors();
+  modem.Control("ring");
+  ASSERT_TRUE(WaitForLine(z, "RINGS 1 of 2"));
+  modem.Control("ring");
+  std::string log;
+  ASSERT_TRUE(z.WaitUntil(
+      [&] {
+        log = folder.Read("Pager.log");
+        return RecordTime(log) != -1;
+      },
+      "the page's record in the call log", seconds(30)))
+      << log;
+  const std::string recordLine = log.substr(42, 39);
+
+  // The waiting text comes back after the page's line.
+  ASSERT_TRUE(z.WaitUntil([&] { return Lines(z.output()).size() >= 9; }, "nine lines"));
+  z.Signal(SIGTERM);
+  ASSERT_TRUE(z.WaitForExit());
+  EXPECT_TRUE(WIFSIGNALED(z.waitStatus()) && WTERMSIG(z.waitStatus()) == SIGTERM)
+      << "status " << z.waitStatus();
+
+  const std::vector<OutputLine> lines = Lines(z.output());
+  EXPECT_EQ(
+      Texts(z.output()),
+      (std::vector<std::string>{"Sending;ATZ", std::string(kWaitingText), "RINGS 1 of 2",
+                                "RINGS 2 of 2", "Pausing For  0  Seconds", "CALLING ; 555,,,2463",
+                                "NO CARRIER", recordLine, std::string(kWaitingText)}))
+      << z.output();
+  for (const auto& line : lines) EXPECT_FALSE(line.stamp.empty()) << line.text;
+  // The stamps are the local time: the page's line is stamped when its record was written.
+  ASSERT_EQ(lines.size(), 9u);
+  const std::time_t stamped = StampTime(lines[7].stamp);
+  ASSERT_NE(stamped, -1) << lines[7].stamp;
+  EXPECT_LE(std::abs(std::difftime(RecordTime(log), stamped)), 1.0) << lines[7].stamp << " " << log;
+
+  // The port is free: the next zintor takes it. Under the journal its lines carry no stamp.
+  Launch next = Headless(folder, {"/W"});
+  next.env = {{"JOURNAL_STREAM", "8:12345"}};
+  PtySession again(next);
+  ASSERT_TRUE(WaitForLine(again, std::string(kWaitingText))) << modem.Errors();
+  again.Signal(SIGTERM);
+  ASSERT_TRUE(again.WaitForExit());
+  EXPECT_EQ(again.output(), "Sending;ATZ\n" + std::string(kWaitingText) + "\n");
+  EXPECT_EQ(folder.Read("Pager.log"), log) << "no page more";
+}
+
+}  // namespace
+}  // namespace zintor::e2e
