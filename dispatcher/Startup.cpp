@@ -58,7 +58,8 @@ std::string ReportText(const FatalError& e) {
 
 }  // namespace
 
-void RunDispatcher(Dispatcher& d, const std::string& commandLine) {
+int RunDispatcher(Dispatcher& d, const std::string& commandLine) {
+  int status = 0;
   try {
     ParseCommandLine(d, commandLine);
     d.StatusText = std::string(8, ' ') + "IDLE" + std::string(29, ' ');
@@ -70,8 +71,10 @@ void RunDispatcher(Dispatcher& d, const std::string& commandLine) {
   } catch (const FatalError& e) {
     d.serial.Close();
     ShowFatalReport(d.con, ReportText(e));
+    status = kFatalExitStatus;
   }
   Flush(d.con);
+  return status;
 }
 
 }  // namespace zintor

@@ -5,6 +5,5 @@ int main(int argc, char** argv) {
   zintor::RealPlatform platform;
   zintor::Console con(platform.terminal(), platform.clock(), platform.waiter());
   zintor::Dispatcher dispatcher(con, platform.serial());
-  zintor::RunDispatcher(dispatcher, zintor::JoinArguments(argc, argv));
-  return 0;
+  return zintor::RunDispatcher(dispatcher, zintor::JoinArguments(argc, argv));
 }

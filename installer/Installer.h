@@ -74,7 +74,7 @@ void CopyFiles(Installer& in, const std::string& destination);
 void ShowClosing(Installer& in, const std::string& destination);
 
 // The whole run: passes until one is confirmed, the copy, the closing lines; a fatal error ends
-// in its report.
-void RunInstaller(Installer& in);
+// in its report. Gives back the exit status: 0, or kFatalExitStatus after the report.
+int RunInstaller(Installer& in);
 
 }  // namespace zintor

@@ -6,7 +6,8 @@
 
 namespace zintor {
 
-void RunInstaller(Installer& in) {
+int RunInstaller(Installer& in) {
+  int status = 0;
   try {
     std::string destination;
     do {
@@ -19,8 +20,10 @@ void RunInstaller(Installer& in) {
     std::string text = "Error " + std::to_string(e.code) + " occurred";
     if (!e.routine.empty()) text += " in " + e.routine;
     ShowFatalReport(in.con, text);
+    status = kFatalExitStatus;
   }
   Flush(in.con);
+  return status;
 }
 
 }  // namespace zintor

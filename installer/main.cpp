@@ -8,6 +8,5 @@ int main() {
   zintor::FdCommandOutput messages;
   zintor::CommandLayer commands(messages, &platform.terminal());
   zintor::Installer installer(con, commands);
-  zintor::RunInstaller(installer);
-  return 0;
+  return zintor::RunInstaller(installer);
 }

@@ -177,6 +177,20 @@ TEST(Installer, ADriveLetterAndAMissingProgramGiveTheirMessagesAndTheClosingLine
       << "nothing but the settings file is made";
 }
 
+TEST(Installer, ASettingsFileThatCannotBeWrittenEndsInTheReportAndAStatusOfOne) {
+  InstallWorld w;
+  fs::create_directory(w.source.path() / "Pager.dat");
+  PtySession s(w.Setup());
+  ASSERT_TRUE(s.WaitFor(
+      [](const VtScreen& v) {
+        const int row = v.FindRow("occurred in AskSettings");
+        return row > 0 && v.RowContains(row + 1, "Hit any key to return to system");
+      },
+      "the numbered report and its key prompt"));
+  ASSERT_TRUE(s.PressUntilExit(" "));
+  EXPECT_TRUE(ExitedWithTheTerminalGivenBack(s, kFatalStatus));
+}
+
 TEST(Installer, NoAtTheConfirmationStartsAFreshPassThatReplacesTheSettingsFile) {
   InstallWorld w;
   PtySession s(w.Setup());

@@ -118,7 +118,7 @@ TEST_F(InstallerPass, YesCopiesThenRunsTheSecondCommandAndEndsWithTheClosingLine
     screensAtRun.push_back(ScreenText(h.world.shown));
     settingsAtRun.push_back(Settings());
   };
-  Run();
+  EXPECT_EQ(RunInstaller(in), 0);
   EXPECT_EQ(commands.lines, (std::vector<std::string>{"Copy *.* C:\\ZINTOR", "CCD C:\\ZINTOR"}));
   const std::string blankScreen(24, '\n');
   EXPECT_EQ(screensAtRun, (std::vector<std::string>{blankScreen, blankScreen}));
@@ -156,7 +156,7 @@ TEST_F(InstallerPass, EmptyDestinationGivesBareCommandsAndStillTheClosingLines) 
 TEST_F(InstallerPass, ASettingsFileThatCannotBeCreatedEndsInTheNumberedReport) {
   std::filesystem::create_directory(folder.path() / "PAGER.DAT");
   h.world.KeyAt(5, 'k');
-  RunInstaller(in);
+  EXPECT_EQ(RunInstaller(in), 1);
   EXPECT_EQ(ScreenText(h.world.shown, 6, 8),
             Lines({Framed("Zintor Install Program", 24),
                    "Error 75 occurred in AskSettings" + Blanks(41) + "║",
@@ -169,7 +169,7 @@ TEST_F(InstallerPass, ACommandProcessorThatCannotBeStartedEndsInTheNumberedRepor
   h.world.Type("y");
   h.world.interactive = false;
   commands.onRun = [](const std::string&) { throw FatalError("Out of memory", 7, "Copy"); };
-  RunInstaller(in);
+  EXPECT_EQ(RunInstaller(in), 1);
   EXPECT_EQ(ScreenText(h.world.shown, 1, 3), "Error 7 occurred in CopyFiles\n\n");
   EXPECT_EQ(Settings(), kEmptySettings);
 }
