@@ -14,8 +14,12 @@ int RunInstaller(Installer& in) {
       AskSettings(in);
       destination = AskDestination(in);
     } while (!ConfirmCopy(in, destination));
-    CopyFiles(in, destination);
-    ShowClosing(in, destination);
+    if (CopyFiles(in, destination)) {
+      ShowClosing(in, destination);
+    } else {
+      ShowUnfinished(in, destination);
+      status = kUnfinishedExitStatus;
+    }
   } catch (const FatalError& e) {
     std::string text = "Error " + std::to_string(e.code) + " occurred";
     if (!e.routine.empty()) text += " in " + e.routine;

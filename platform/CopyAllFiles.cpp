@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,11 +22,12 @@ bool HasDriveLetter(const std::string& path) {
          ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
 
-// The regular files of the current folder (links to regular files included), sorted by name.
-std::vector<std::string> FilesHere() {
+// The regular files of the current folder (links to regular files included), sorted by name;
+// nothing when the folder cannot be read.
+std::optional<std::vector<std::string>> FilesHere() {
   std::vector<std::string> names;
   DIR* dir = ::opendir(".");
-  if (!dir) return names;
+  if (!dir) return std::nullopt;
   while (const dirent* entry = ::readdir(dir)) {
     struct stat st {};
     if (::stat(entry->d_name, &st) == 0 && S_ISREG(st.st_mode)) names.emplace_back(entry->d_name);
@@ -118,10 +120,10 @@ Outcome CopyOne(const std::string& name, const std::string& folder, int& error) 
 
 }  // namespace
 
-void CopyAllFiles(CommandOutput& out, std::string destination) {
+bool CopyAllFiles(CommandOutput& out, std::string destination) {
   if (HasDriveLetter(destination)) {
     out.Line(kNoDriveMessage);
-    return;
+    return false;
   }
   std::replace(destination.begin(), destination.end(), '\\', '/');
   std::string folder = destination.empty() ? "./" : destination;
@@ -129,10 +131,15 @@ void CopyAllFiles(CommandOutput& out, std::string destination) {
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     out.Line("Path not found");
-    return;
+    return false;
   }
-  int copied = 0;
-  for (const std::string& name : FilesHere()) {
+  const auto names = FilesHere();
+  if (!names) {
+    out.Line(std::string("Cannot read the current folder: ") + std::strerror(errno));
+    return false;
+  }
+  std::size_t copied = 0;
+  for (const std::string& name : *names) {
     out.Line(Printable(name));
     int error = 0;
     switch (CopyOne(name, folder, error)) {
@@ -148,6 +155,7 @@ void CopyAllFiles(CommandOutput& out, std::string destination) {
     }
   }
   out.Line(std::to_string(copied) + " file(s) copied");
+  return copied == names->size();
 }
 
 }  // namespace zintor

@@ -120,6 +120,7 @@ TEST_F(InstallerPass, YesCopiesThenRunsTheSecondCommandAndEndsWithTheClosingLine
   };
   EXPECT_EQ(RunInstaller(in), 0);
   EXPECT_EQ(commands.lines, (std::vector<std::string>{"Copy *.* C:\\ZINTOR", "CCD C:\\ZINTOR"}));
+  EXPECT_TRUE(commands.said.empty());
   const std::string blankScreen(24, '\n');
   EXPECT_EQ(screensAtRun, (std::vector<std::string>{blankScreen, blankScreen}));
   EXPECT_EQ(settingsAtRun[0], kFirstPassSettings);  // closed and whole before the copy
@@ -151,6 +152,41 @@ TEST_F(InstallerPass, EmptyDestinationGivesBareCommandsAndStillTheClosingLines) 
   Run();
   EXPECT_EQ(commands.lines, (std::vector<std::string>{"Copy *.* ", "CCD "}));
   EXPECT_EQ(ScreenText(h.world.shown, 1, 3), "ZINTOR now installed on\nType Zintor to run\n");
+}
+
+TEST_F(InstallerPass, OnlyACopyThatCopiedEveryFileEndsAsAnInstallation) {
+  const struct {
+    const char* failing;  // the command line that reports it did not do all it was asked
+    int status;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"", 0, {}},
+      {"CCD /opt/z", 0, {}},
+      {"Copy *.* /opt/z",
+       2,
+       {"Installation NOT completed: not every file was copied to /opt/z",
+        "Correct the destination and run Zinsetup again"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failing);
+    fake::Commands runner;
+    runner.failing = {c.failing};
+    int presentsAtLastCommand = -1;
+    runner.onRun = [&](const std::string&) { presentsAtLastCommand = h.world.presents; };
+    Installer installer{h.con, runner};
+    TypeShortPass("/opt/z");
+    h.world.Type("y");
+    EXPECT_EQ(RunInstaller(installer), c.status);
+    EXPECT_EQ(runner.said, c.said);
+    if (c.status == 0) {
+      EXPECT_EQ(ScreenText(h.world.shown, 1, 3),
+                "ZINTOR now installed on /opt/z\nType Zintor to run\n");
+    } else {
+      EXPECT_EQ(h.world.presents, presentsAtLastCommand)
+          << "nothing drawn over the commands' output";
+      EXPECT_EQ(ScreenText(h.world.shown), std::string(24, '\n'));
+    }
+  }
 }
 
 TEST_F(InstallerPass, ASettingsFileThatCannotBeCreatedEndsInTheNumberedReport) {
