@@ -137,9 +137,12 @@ TEST_F(CommandLayerTest, AFileThatCannotBeCopiedIsNamedNotCountedAndLeavesNothin
 
 TEST_F(CommandLayerTest, FileNamesAreShownWithoutControlCharacters) {
   fs::remove(source / "zintor");
-  WriteBytes(source / "x\x1b[2Jy\xc2\x9b", "");
+  WriteBytes(source / "x\x1b[2Jy\xc2\x9b", "");                     // ESC, and C1 CSI as UTF-8
+  WriteBytes(source / (std::string("y\x9b") + "2J\x90q\xff"), "");  // C1 as lone bytes: not UTF-8
+  WriteBytes(source / "z\xc3\xa9\xe2\x82\xac", "");  // é and €: UTF-8 whose bytes reach 0x80-0x9F
   layer.Run("Copy *.* " + destination.string());
-  EXPECT_EQ(out.lines, (std::vector<std::string>{"Pager.dat", "x?[2Jy?", "2 file(s) copied"}));
+  EXPECT_EQ(out.lines, (std::vector<std::string>{"Pager.dat", "x?[2Jy?", "y?2J?q?",
+                                                 "z\xc3\xa9\xe2\x82\xac", "4 file(s) copied"}));
 }
 
 TEST_F(CommandLayerTest, AProgramThatDoesNotExistIsABadCommand) {
