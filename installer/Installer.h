@@ -47,6 +47,8 @@ FieldAnswer ParseField(std::string_view line, bool numeric);
 
 // Reads one typed line at the cursor: printable keys are echoed, Backspace takes back the last
 // one, Enter ends the line and moves to column 1 of the next row. The cursor shows while typing.
+// The echo stays inside the window: past column 73 it runs on from column 5 of the next row,
+// and a line that ran on is taken off the screen when it ends.
 std::string ReadTypedLine(Installer& in);
 
 // "? ", then a typed line taken as one field; refused answers bring "Redo from start" and a

@@ -37,6 +37,17 @@ std::string Lines(const std::vector<std::string>& rows) {
   return out;
 }
 
+// The installer's window at the confirmation (rows 4-22): the title, rows 8 to 11 as given, the
+// other rows blank inside the frame.
+std::string ConfirmationWindow(const std::vector<std::string>& rows8To11) {
+  std::vector<std::string> rows = {Edge("╔", "╗"), Framed(), Framed("Zintor Install Program", 24),
+                                   Framed()};
+  rows.insert(rows.end(), rows8To11.begin(), rows8To11.end());
+  while (rows.size() < 18) rows.push_back(Framed());
+  rows.push_back(Edge("╚", "╝"));
+  return Lines(rows);
+}
+
 // Whole passes of the installer in an empty current folder, with every answer typed ahead.
 struct InstallerPass : ::testing::Test {
   fake::TempFolder folder{true};
@@ -86,26 +97,11 @@ TEST_F(InstallerPass, TheConfirmationScreenKeepsTheRefusalsAndShowsTheDestinatio
   // Each refusal put "Redo from start" in column 1 of row 10 and the new prompt below it, over
   // the frame; later texts and blank-outs cleared only from column 5 on.
   EXPECT_EQ(ScreenText(h.con.screen, 4, 22),
-            Lines({
-                Edge("╔", "╗"),
-                Framed(),
-                Framed("Zintor Install Program", 24),
-                Framed(),
+            ConfirmationWindow({
                 Framed("I will now copy all files from the current Drive and directory", 4),
                 Framed("To: C:\\ZINTOR", 28),
                 "Redo from start" + Blanks(58) + "║",
                 "? \"A" + Blanks(32) + "Correct" + Blanks(30) + "║",
-                Framed(),
-                Framed(),
-                Framed(),
-                Framed(),
-                Framed(),
-                Framed(),
-                Framed(),
-                Framed(),
-                Framed(),
-                Framed(),
-                Edge("╚", "╝"),
             }));
   EXPECT_FALSE(h.con.screen.cursorVisible);
 }
@@ -186,6 +182,26 @@ TEST_F(InstallerPass, OnlyACopyThatCopiedEveryFileEndsAsAnInstallation) {
           << "nothing drawn over the commands' output";
       EXPECT_EQ(ScreenText(h.world.shown), std::string(24, '\n'));
     }
+  }
+}
+
+TEST_F(InstallerPass, ALongDestinationLeavesTheWindowWholeAndNothingOfItsTyping) {
+  const struct {
+    std::size_t length;
+    int indent;  // of the confirmation line
+  } cases[] = {{24, 21}, {40, 13}};
+  for (const auto& c : cases) {
+    const std::string directory = "/" + std::string(c.length - 1, 'd');
+    TypeShortPass(directory);
+    Run();
+    EXPECT_EQ(ScreenText(h.con.screen, 4, 22),
+              ConfirmationWindow({
+                  Framed("I will now copy all files from the current Drive and directory", 4),
+                  Framed("To: " + directory, c.indent),
+                  Framed(),
+                  Framed("Correct", 32),
+              }))
+        << c.length;
   }
 }
 
