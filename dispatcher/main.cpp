@@ -1,7 +1,12 @@
 #include "dispatcher/Dispatcher.h"
+#include "dispatcher/Usage.h"
+#include "platform/InfoRequest.h"
 #include "platform/Platform.h"
 
 int main(int argc, char** argv) {
+  if (const auto info = zintor::InfoRequest(argc, argv, "zintor", zintor::kZintorHelp)) {
+    return zintor::WriteInfo(*info);
+  }
   zintor::RealPlatform platform;
   zintor::Console con(platform.terminal(), platform.clock(), platform.waiter());
   zintor::Dispatcher dispatcher(con, platform.serial());

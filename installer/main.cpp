@@ -1,8 +1,14 @@
 #include "installer/Installer.h"
+#include "installer/Usage.h"
 #include "platform/CommandLayer.h"
+#include "platform/InfoRequest.h"
 #include "platform/Platform.h"
 
-int main() {
+// Other arguments are not looked at: the installer takes none.
+int main(int argc, char** argv) {
+  if (const auto info = zintor::InfoRequest(argc, argv, "zinsetup", zintor::kZinsetupHelp)) {
+    return zintor::WriteInfo(*info);
+  }
   zintor::RealPlatform platform;
   zintor::Console con(platform.terminal(), platform.clock(), platform.waiter());
   zintor::FdCommandOutput messages;

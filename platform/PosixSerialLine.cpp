@@ -4,17 +4,21 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
 
 #include "platform/FatalError.h"
 #include "platform/MarkedInput.h"
 #include "platform/SerialDescription.h"
+#include "platform/UucpLock.h"
 
 #if defined(__linux__)
 #include <linux/serial.h>
@@ -62,9 +66,10 @@ bool NotForThisDevice(int error) {
 }  // namespace
 
 struct PosixSerialLine::Impl {
-  explicit Impl(Clock& c) : clock(c) {}
+  Impl(Clock& c, std::vector<std::string> lockFolders) : clock(c), lock(std::move(lockFolders)) {}
 
   Clock& clock;
+  UucpLock lock;
   int fd = -1;
   std::string device;
   bool modemLines = false;  // DTR, RTS, CTS and DSR exist
@@ -76,6 +81,7 @@ struct PosixSerialLine::Impl {
   FatalError Fail(int code) const { return MakeError(code, device); }
 
   void Open(const std::string& port, const std::string& options);
+  void TakeLockFile();
   void Configure(int bps);
   int Lines();
   void WaitForLines(int wanted, std::int64_t deadline);
@@ -96,11 +102,14 @@ void PosixSerialLine::Impl::Open(const std::string& port, const std::string& opt
                     device + ": speed " + SerialSpeedText(port, options).value_or(""));
   }
 
+  TakeLockFile();
   do {
     fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
-    switch (errno) {
+    const int error = errno;
+    Release();
+    switch (error) {
       case EACCES:
       case EPERM:
       case EROFS:
@@ -118,6 +127,20 @@ void PosixSerialLine::Impl::Open(const std::string& port, const std::string& opt
     Release();
     throw;
   }
+}
+
+// Takes the UUCP lock file of the device the port name leads to, before the device is opened. A
+// name that leads nowhere is left to the open to report.
+void PosixSerialLine::Impl::TakeLockFile() {
+  char resolved[PATH_MAX];
+  if (::realpath(device.c_str(), resolved) == nullptr) return;
+  struct stat st {};
+  if (::stat(resolved, &st) != 0 || !S_ISCHR(st.st_mode)) return;
+  const UucpLock::Outcome got = lock.Take(resolved);
+  if (got.state != UucpLock::State::Held) return;
+  throw MakeError(
+      err::kDeviceUnavailable,
+      device + ": locked by " + (got.holder > 0 ? "PID " + std::to_string(got.holder) : got.file));
 }
 
 void PosixSerialLine::Impl::Configure(int bps) {
@@ -237,8 +260,12 @@ void PosixSerialLine::Impl::Drain() {
   ::tcflush(fd, TCOFLUSH);  // what is left would hold up the close
 }
 
+// Lets the port go: the lock file last, once nothing of this process holds the device.
 void PosixSerialLine::Impl::Release() {
-  if (fd < 0) return;
+  if (fd < 0) {
+    lock.Release();
+    return;
+  }
   if (modemLines) {
     int drop = TIOCM_DTR | TIOCM_RTS;
     ::ioctl(fd, TIOCMBIC, &drop);
@@ -250,9 +277,13 @@ void PosixSerialLine::Impl::Release() {
   overruns = 0;
   marks = {};
   queue.clear();
+  lock.Release();
 }
 
-PosixSerialLine::PosixSerialLine(Clock& clock) : impl_(std::make_unique<Impl>(clock)) {}
+PosixSerialLine::PosixSerialLine(Clock& clock) : PosixSerialLine(clock, DefaultLockFolders()) {}
+
+PosixSerialLine::PosixSerialLine(Clock& clock, std::vector<std::string> lockFolders)
+    : impl_(std::make_unique<Impl>(clock, std::move(lockFolders))) {}
 
 PosixSerialLine::~PosixSerialLine() {
   Close();

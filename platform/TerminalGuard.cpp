@@ -13,6 +13,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "platform/RaiseDefault.h"
 #include "platform/WriteAll.h"
 
 namespace zintor {
@@ -72,19 +73,6 @@ void TakeAgain() {
 void AskRepaint() {
   const char byte = 'r';
   if (g.pipe[1] >= 0) (void)!write(g.pipe[1], &byte, 1);
-}
-
-// Lets `sig` take its default course now.
-void RaiseDefault(int sig) {
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  sigaction(sig, &dfl, nullptr);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, sig);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(sig);
 }
 
 void Install(int sig, void (*handler)(int), int flags);

@@ -5,8 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup-machine.sh
+echo "Building zintor and zinmodem in build/ (a minute or so the first time)..."
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target zintor zinmodem >/dev/null
+cmake --build build --target zintor zinmodem
 demo=$PWD/build/demo
 mkdir -p "$demo"
 rm -f "$demo/modem" "$demo/modem.ctl"
@@ -17,5 +18,7 @@ trap 'kill "$modem" 2>/dev/null || true; wait "$modem" 2>/dev/null || true' EXIT
 for _ in $(seq 100); do [ -e "$demo/modem" ] && break; sleep 0.05; done
 [ -e "$demo/modem" ] || { echo "zinmodem did not start" >&2; exit 1; }
 printf './modem\r\n9600\r\n555,,,\r\n2463\r\nPager.log\r\n 2 \r\nATZ\r\n' >"$demo/pager.dat"
+echo "zintor now waits for calls; the emulator rings every ${RING_EVERY:-8} s and two rings make a page."
+echo "Esc leaves the ring wait, Up pages at once, Q at the menu quits."
 (cd "$demo" && ../zintor /W "$@")
 echo "Pages logged in $demo/Pager.log; what the modem heard is in $demo/modem.log."

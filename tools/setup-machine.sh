@@ -4,7 +4,7 @@ set -euo pipefail
 need=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 for pkg in g++ cmake ninja-build pkg-config libgtest-dev libvterm-dev libbenchmark-dev clang \
-           libclang-rt-14-dev clang-format; do
+           libclang-rt-14-dev clang-format mandoc dpkg-dev file; do
   have "$pkg" || need+=("$pkg")
 done
 if ((${#need[@]})); then

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include "tests/e2e/Keys.h"
+#include "tests/e2e/LockFiles.h"
 #include "tests/e2e/ModemProcess.h"
 #include "tests/e2e/ScreenChecks.h"
 #include "tests/e2e/ZintorSession.h"
@@ -39,9 +40,18 @@ TEST(PortFaults, ASecondZintorOnAHeldPortEndsWithDeviceUnavailableAndTheFirstCar
   PtySession first(ZintorIn(folder, {"/W", "/R9"}));
   ASSERT_TRUE(first.WaitForTextAt(3, 4, kWaitingText)) << modem.Errors();
 
+  // The first holds the port's lock file, which names it; without a lock folder, its flock.
+  const auto lockFolder = MachineLockFolder();
+  if (lockFolder) {
+    EXPECT_EQ(ReadFile(PtsLockFile(*lockFolder, modem.device())),
+              std::string(10 - std::to_string(first.pid()).size(), ' ') +
+                  std::to_string(first.pid()) + "\n");
+  }
+  const std::string holder =
+      lockFolder ? ": locked by PID " + std::to_string(first.pid()) : std::string();
   PtySession second(ZintorIn(folder, {"/W"}));
-  ASSERT_TRUE(
-      EndsWithFatalReport(second, "Device unavailable in WaitForCalls (" + modem.device() + ")"));
+  ASSERT_TRUE(EndsWithFatalReport(
+      second, "Device unavailable in WaitForCalls (" + modem.device() + holder + ")"));
   EXPECT_EQ(WEXITSTATUS(second.waitStatus()), kFatalStatus);
   EXPECT_EQ(modem.Heard().size(), 1u) << "the second sent nothing to the modem";
 

@@ -29,11 +29,13 @@ using Clock = std::chrono::steady_clock;
   throw std::runtime_error(what + ": " + std::strerror(errno));
 }
 
-// A small clean environment: a few of ours, the terminal's type, and the launch's own variables
-// (which win over ours).
+// A small clean environment: a few of ours (the sanitizers' settings among them, so a sanitized
+// build reports where CI looks), the terminal's type, and the launch's own variables (which win
+// over ours).
 std::vector<std::string> ChildEnvironment(const Launch& launch) {
   std::map<std::string, std::string> vars;
-  for (const char* name : {"PATH", "HOME", "USER", "LANG", "LC_ALL", "TMPDIR"}) {
+  for (const char* name : {"PATH", "HOME", "USER", "LANG", "LC_ALL", "TMPDIR", "ASAN_OPTIONS",
+                           "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
     if (const char* value = getenv(name)) vars[name] = value;
   }
   if (!launch.term.empty()) vars["TERM"] = launch.term;

@@ -1,7 +1,7 @@
 // zintor ended from outside by SIGTERM, SIGHUP or SIGINT, while it waits for rings and in the
 // middle of a page: it ends by the signal with the terminal given back (modes, cursor, keyboard
-// protocol), the port left to drop DTR on its close and free for the next program, and the log
-// holding only whole records.
+// protocol), the port left to drop DTR on its close, its lock file removed and the port free for
+// the next program, and the log holding only whole records.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "tests/e2e/Keys.h"
+#include "tests/e2e/LockFiles.h"
 #include "tests/e2e/ModemProcess.h"
 #include "tests/e2e/ZintorSession.h"
 
@@ -78,6 +79,11 @@ TEST_P(EndedBySignal, GivesBackTheTerminalAndThePortAndLeavesWholeRecords) {
     ASSERT_TRUE(s.WaitForTextAt(3, 4, "CALLING ; 5552463"));
   }
   const std::size_t before = s.output().size();
+  const auto lockFolder = MachineLockFolder();
+  const auto lockFile = lockFolder ? PtsLockFile(*lockFolder, modem.device()) : "";
+  if (lockFolder) {
+    EXPECT_NE(ReadFile(lockFile), "") << lockFile;
+  }
 
   s.Signal(c.signal);
   ASSERT_TRUE(s.WaitForExit());
@@ -91,6 +97,9 @@ TEST_P(EndedBySignal, GivesBackTheTerminalAndThePortAndLeavesWholeRecords) {
   EXPECT_TRUE(s.screen().CursorVisible());
 
   EXPECT_EQ(folder.Read("Pager.log"), kTwoRecords);
+  if (lockFolder) {
+    EXPECT_FALSE(std::filesystem::exists(lockFile)) << "the lock file is removed";
+  }
   // A real port's driver drops DTR and RTS at the last close, the one the kernel makes for a
   // program that a signal ended.
   EXPECT_NE(PortFlags(modem.device()) & HUPCL, 0u);

@@ -42,7 +42,7 @@ class SerialOnPty : public ::testing::Test {
 
   PtyPair pty;
   SystemClock clock;
-  PosixSerialLine line{clock};
+  PosixSerialLine line{clock, test::kFlockOnly};
 };
 
 TEST_F(SerialOnPty, OpensRawAtTheGivenSpeedWithLineErrorsMarked) {
@@ -118,7 +118,7 @@ TEST_F(SerialOnPty, CloseReleasesThePortAndMayBeRepeated) {
   line.Close();
   EXPECT_EQ(pty.Read(4), "ATH\r");  // what was queued went out
 
-  PosixSerialLine again(clock);
+  PosixSerialLine again(clock, test::kFlockOnly);
   again.Open(pty.path, pty.path + ":2400,N,8,1");  // the lock went with the close
   EXPECT_TRUE(again.IsOpen());
 }
@@ -165,7 +165,7 @@ TEST_F(SerialOnPty, BaudTextIsDigitsOfAnOfferedSpeedBlanksAside) {
 
 TEST_F(SerialOnPty, APortHeldByAnotherOpenIsUnavailableUntilReleased) {
   OpenAt("2400");
-  PosixSerialLine other(clock);
+  PosixSerialLine other(clock, test::kFlockOnly);
   const auto error = FatalFrom([&] { other.Open(pty.path, pty.path + ":2400,N,8,1"); });
   ASSERT_TRUE(error);
   EXPECT_EQ(error->message, "Device unavailable");
@@ -247,7 +247,7 @@ TEST(SerialLine, PortsWithoutADeviceAreUnavailableAndNamed) {
   SystemClock clock;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.port);
-    PosixSerialLine line(clock);
+    PosixSerialLine line(clock, test::kFlockOnly);
     const auto error = FatalFrom([&] { line.Open(c.port, std::string(c.port) + ":2400,N,8,1"); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->message, c.message);
@@ -270,7 +270,7 @@ TEST(SerialLine, ADeviceWithoutPermissionIsDeniedByName) {
       ::_exit(3);
     }
     SystemClock clock;
-    PosixSerialLine line(clock);
+    PosixSerialLine line(clock, test::kFlockOnly);
     const auto error = FatalFrom([&] { line.Open(pty.path, pty.path + ":2400,N,8,1"); });
     ::_exit(error && error->message == "Permission denied" && error->object == pty.path ? 0 : 1);
   }
@@ -282,7 +282,7 @@ TEST(SerialLine, ADeviceWithoutPermissionIsDeniedByName) {
 
 TEST(SerialLine, SendingOnAClosedLineIsAnError) {
   SystemClock clock;
-  PosixSerialLine line(clock);
+  PosixSerialLine line(clock, test::kFlockOnly);
   const auto error = FatalFrom([&] { line.SendLine("AT"); });
   ASSERT_TRUE(error);
   EXPECT_EQ(error->message, "Bad file name or number");

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/FatalError.h"
 
@@ -65,6 +66,10 @@ struct PtyPair {
   std::string path;
   std::string got;
 };
+
+// Lock folders for a serial line that holds its port by its flock alone: the machine's own lock
+// folder is left untouched.
+inline const std::vector<std::string> kFlockOnly = {"/nonexistent/lock-folder"};
 
 // Blocks on `fd` until `done` holds or the deadline passes; `done` is checked before each wait.
 inline bool WaitUntil(int fd, const std::function<bool()>& done,

@@ -123,7 +123,7 @@ class Zinmodem : public ::testing::Test {
   int output = -1;
   std::string device;
   SystemClock clock;
-  PosixSerialLine line{clock};
+  PosixSerialLine line{clock, test::kFlockOnly};
 };
 
 TEST_F(Zinmodem, InitialisesRingsDialsAndHangsUpThroughTheDriver) {

@@ -137,6 +137,7 @@ Options:
                        as if the modem were unplugged
   -v, --verbose        report on standard error what the modem hears and sends
   -h, --help           show this text
+  --version            show the version (given alone)
 
 Keys, when standard input is a terminal: r rings once, v vanishes, q quits.
 

@@ -3,11 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/InfoRequest.h"
 #include "tools/modem/ModemLoop.h"
 #include "tools/modem/ModemOptions.h"
 
 int main(int argc, char** argv) {
   using namespace zintor::modem;
+  if (const auto info = zintor::InfoRequest(argc, argv, "zinmodem", ModemHelp())) {
+    return zintor::WriteInfo(*info);
+  }
   std::string error;
   const auto options = ParseModemOptions(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!options) {

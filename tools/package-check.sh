@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Builds the Debian package in a Release build (build-package/), checks its file list and its
+# service unit, unpacks it into a scratch root (dpkg -x) and runs the installed zintor there
+# without a terminal, against the installed zinmodem: two rings make a page and a record in the
+# log, then SIGTERM ends it with the port's lock file removed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/setup-machine.sh
+
+fail() {
+  echo "package check: $*" >&2
+  exit 1
+}
+
+# Waits up to `seconds` for a command to succeed, looking again every 50 ms.
+wait_for() {
+  local seconds=$1 what=$2
+  shift 2
+  local deadline=$((SECONDS + seconds))
+  until "$@" 2>/dev/null; do
+    ((SECONDS < deadline)) || fail "no $what within $seconds s"
+    sleep 0.05
+  done
+}
+
+build=build-package
+echo "== building the package in $build/"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  -DZINTOR_TESTS=OFF >/dev/null
+cmake --build "$build"
+rm -f "$build"/zintor_*.deb
+(cd "$build" && cpack -G DEB >/dev/null)
+debs=("$build"/zintor_*_*.deb)
+((${#debs[@]} == 1)) && [ -f "${debs[0]}" ] || fail "expected one package, found: ${debs[*]}"
+deb=${debs[0]}
+echo "== $deb: $(stat -c %s "$deb") bytes"
+
+echo "== its files"
+expected="./usr/bin/zinmodem
+./usr/bin/zinsetup
+./usr/bin/zintor
+./usr/share/doc/zintor/60-zintor-modem.rules
+./usr/share/doc/zintor/README.md
+./usr/share/doc/zintor/zintor.service
+./usr/share/man/man1/zinmodem.1.gz
+./usr/share/man/man1/zinsetup.1.gz
+./usr/share/man/man1/zintor.1.gz"
+actual=$(dpkg -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
+diff <(echo "$expected") <(echo "$actual") || fail "the file list differs (expected < > actual)"
+dpkg -c "$deb" | awk '$1 ~ /^-/ && $2 != "root/root" { bad = 1 } END { exit bad }' ||
+  fail "files not owned by root"
+for field in Package Version Section Maintainer Depends; do
+  echo "$field: $(dpkg-deb -f "$deb" "$field")"
+done
+[ "$(dpkg-deb -f "$deb" Version)" = "1.1-1" ] || fail "version is not 1.1-1"
+dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "no dependency on libc6 found"
+
+root=$(mktemp -d)
+modem=""
+zintor=""
+cleanup() {
+  [ -n "$zintor" ] && kill "$zintor" 2>/dev/null
+  [ -n "$modem" ] && kill "$modem" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$root"
+}
+trap cleanup EXIT
+
+echo "== unpacked into $root"
+dpkg -x "$deb" "$root"
+unit=$root/usr/share/doc/zintor/zintor.service
+grep -qx 'ExecStart=/usr/bin/zintor /W' "$unit" || fail "the unit does not start /usr/bin/zintor /W"
+if command -v systemd-analyze >/dev/null; then
+  # The unit as written, but starting the zintor of the scratch root.
+  sed "s|^ExecStart=/usr/bin/|ExecStart=$root/usr/bin/|" "$unit" >"$root/zintor.service"
+  out=$(systemd-analyze verify --man=no "$root/zintor.service" 2>&1) || true
+  [ -z "$out" ] || fail "systemd-analyze verify: $out"
+fi
+for program in zintor zinsetup zinmodem; do
+  [ "$("$root/usr/bin/$program" --version)" = "$program 1.1" ] || fail "$program --version"
+done
+
+echo "== the installed zintor, without a terminal, on the installed zinmodem"
+work=$root/var/lib/zintor
+mkdir -p "$work"
+cd "$work"
+"$root/usr/bin/zinmodem" --link ./modem --control ./modem.ctl --log ./modem.log </dev/null \
+  >modem.out 2>&1 &
+modem=$!
+wait_for 5 "zinmodem" test -e modem.ctl -a -e modem
+printf '%s\r\n' ./modem 9600 555 2463 Pager.log ' 0 ' ATZ >pager.dat
+"$root/usr/bin/zintor" /W /R2 </dev/null >out 2>err &
+zintor=$!
+wait_for 10 "ring wait" grep -q 'Now Waiting For RINGS' out
+device=$(head -n 1 modem.out)
+echo "ring 2" >modem.ctl
+wait_for 30 "record in the log" grep -q 'Pager was called on' Pager.log
+grep -q 'ATDT5552463' modem.log || fail "the modem was not dialled: $(cat modem.log)"
+[ "$(grep -c 'Pager was called on' Pager.log)" = 1 ] || fail "not one record: $(cat Pager.log)"
+
+# ---- HEADLESS LINES: to be completed once zintor writes one line per event without a terminal.
+# The lines expected in `out`, in order, each after a "YYYY-MM-DD HH:MM:SS " stamp (no
+# JOURNAL_STREAM here):
+#   Sending;ATZ
+#   Now Waiting For RINGS  ATL-Q to Exit
+#   RINGS 1 of 2
+#   RINGS 2 of 2
+#   Pausing For  0  Seconds
+#   CALLING ; 5552463
+#   NO CARRIER
+#   Pager was called on MM-DD-YYYY HH:MM:SS   (the record's own line in Pager.log)
+#   Now Waiting For RINGS  ATL-Q to Exit
+# ---- end of HEADLESS LINES
+
+lock=""
+for folder in /var/lock /run/lock; do
+  [ -d "$folder" ] || continue
+  [ -w "$folder" ] && lock=$folder/LCK..$(realpath "$device" | sed 's|^/dev/||; s|/|_|g')
+  break
+done
+if [ -n "$lock" ]; then
+  [ "$(cat "$lock")" = "$(printf '%10d' "$zintor")" ] || fail "$lock does not name zintor"
+fi
+
+kill -TERM "$zintor"
+status=0
+wait "$zintor" || status=$?
+zintor=""
+((status == 128 + 15)) || fail "zintor ended with status $status, not by SIGTERM: $(cat err)"
+[ -z "$lock" ] || [ ! -e "$lock" ] || fail "the lock file $lock is left behind"
+echo quit >modem.ctl
+wait "$modem" || fail "zinmodem ended badly: $(cat modem.out)"
+modem=""
+echo "== package check passed: a page made and logged by the installed programs"
