@@ -43,8 +43,9 @@ inline constexpr const char* kSettingsWriteName = "pager.dat";
 std::string JoinArguments(int argc, char** argv);
 void ParseCommandLine(Dispatcher& d, const std::string& commandLine);
 void DrawTitleScreen(Dispatcher& d);
-// The whole run: start-up, the main menu, the end; a fatal error ends in its report.
-void RunDispatcher(Dispatcher& d, const std::string& commandLine);
+// The whole run: start-up, the main menu, the end; a fatal error ends in its report. Gives
+// back the exit status: 0, or kFatalExitStatus after the report.
+int RunDispatcher(Dispatcher& d, const std::string& commandLine);
 
 // ---- settings ----
 // Reads the settings from `data` (the settings file's bytes) into `config`.

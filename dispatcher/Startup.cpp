@@ -58,7 +58,8 @@ std::string ReportText(const FatalError& e) {
 
 }  // namespace
 
-void RunDispatcher(Dispatcher& d, const std::string& commandLine) {
+int RunDispatcher(Dispatcher& d, const std::string& commandLine) {
+  int status = 0;
   try {
     ParseCommandLine(d, commandLine);
     // Started to wait at once without a keyboard (a service): it runs until a signal ends it.
@@ -74,8 +75,10 @@ void RunDispatcher(Dispatcher& d, const std::string& commandLine) {
     const std::string report = ReportText(e);
     d.events.Line(report);
     ShowFatalReport(d.con, report);
+    status = kFatalExitStatus;
   }
   Flush(d.con);
+  return status;
 }
 
 }  // namespace zintor

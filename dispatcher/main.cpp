@@ -12,6 +12,5 @@ int main(int argc, char** argv) {
   platform.terminal().SetTextStream(false);
   zintor::Console con(platform.terminal(), platform.clock(), platform.waiter());
   zintor::Dispatcher dispatcher(con, platform.serial(), platform.events());
-  zintor::RunDispatcher(dispatcher, zintor::JoinArguments(argc, argv));
-  return 0;
+  return zintor::RunDispatcher(dispatcher, zintor::JoinArguments(argc, argv));
 }

@@ -27,12 +27,13 @@ bool ConfirmCopy(Installer& in, const std::string& destination) {
   }
 }
 
-void CopyFiles(Installer& in, const std::string& destination) {
-  InRoutine("CopyFiles", [&] {
+bool CopyFiles(Installer& in, const std::string& destination) {
+  return InRoutine("CopyFiles", [&] {
     Cls(in.con);
     Flush(in.con);
-    in.commands.Run("Copy *.* " + destination);
-    in.commands.Run("CCD " + destination);
+    const bool copied = in.commands.Run("Copy *.* " + destination);
+    in.commands.Run("CCD " + destination);  // what the program does is its own affair
+    return copied;
   });
 }
 
@@ -44,5 +45,10 @@ void ShowClosing(Installer& in, const std::string& destination) {
   if (kInstalledOn.size() + destination.size() > ScreenImage::kCols) Print(in.con, "", true);
   Print(in.con, destination, true);
   Print(in.con, "Type Zintor to run", true);
+}
+
+void ShowUnfinished(Installer& in, const std::string& destination) {
+  in.commands.Say("Installation NOT completed: not every file was copied to " + destination);
+  in.commands.Say("Correct the destination and run Zinsetup again");
 }
 }  // namespace zintor

@@ -47,6 +47,8 @@ FieldAnswer ParseField(std::string_view line, bool numeric);
 
 // Reads one typed line at the cursor: printable keys are echoed, Backspace takes back the last
 // one, Enter ends the line and moves to column 1 of the next row. The cursor shows while typing.
+// The echo stays inside the window: past column 73 it runs on from column 5 of the next row,
+// and a line that ran on is taken off the screen when it ends.
 std::string ReadTypedLine(Installer& in);
 
 // "? ", then a typed line taken as one field; refused answers bring "Redo from start" and a
@@ -68,13 +70,20 @@ void AskSettings(Installer& in);
 std::string AskDestination(Installer& in);
 // Shows the destination and waits for y or n; true for yes.
 bool ConfirmCopy(Installer& in, const std::string& destination);
-// Clears the screen and hands the two command lines to the command processor.
-void CopyFiles(Installer& in, const std::string& destination);
+// Clears the screen and hands the two command lines to the command processor; true when the
+// copy copied every file.
+bool CopyFiles(Installer& in, const std::string& destination);
 // The closing lines: where Zintor now is and how to start it.
 void ShowClosing(Installer& in, const std::string& destination);
+// The closing lines of a copy that failed, written after the commands' output, which stays.
+void ShowUnfinished(Installer& in, const std::string& destination);
+
+// The exit status of a run whose copy did not copy every file.
+inline constexpr int kUnfinishedExitStatus = 2;
 
 // The whole run: passes until one is confirmed, the copy, the closing lines; a fatal error ends
-// in its report.
-void RunInstaller(Installer& in);
+// in its report. Gives back the exit status: 0 when installed, kUnfinishedExitStatus when the
+// copy failed, kFatalExitStatus after the report.
+int RunInstaller(Installer& in);
 
 }  // namespace zintor

@@ -8,23 +8,42 @@
 namespace zintor {
 namespace {
 
-// Moves the cursor back onto the last character written and blanks it.
-void EraseLastCharacter(Console& con) {
-  int row = con.screen.cursorRow;
-  int col = CursorColumn(con);
-  if (!con.pendingWrap) {
-    // The character before the cursor; at column 1 it is the end of the row above.
-    if (col > 1) {
-      --col;
-    } else {
-      --row;
-      col = ScreenImage::kCols;
+// The columns inside the installer's window: typed text stays between them, so it never runs
+// over the frame.
+constexpr int kFirstColumn = 5;
+constexpr int kLastColumn = 73;
+
+// The echo of a typed line: a character that would land past the window's last column starts
+// the next row at its first column.
+struct Echo {
+  Console& con;
+  int wraps = 0;  // rows the line has run on to
+
+  void Add(char c) {
+    if (con.pendingWrap || CursorColumn(con) > kLastColumn) {
+      Print(con, "", true);
+      Locate(con, std::nullopt, kFirstColumn);
+      ++wraps;
     }
+    Print(con, std::string(1, c));
   }
-  Locate(con, row, col);
-  Print(con, " ");
-  Locate(con, row, col);
-}
+
+  // Moves the cursor back onto the last character written and blanks it.
+  void TakeBack() {
+    int row = con.screen.cursorRow;
+    int col = CursorColumn(con);
+    if (col == kFirstColumn && wraps > 0) {
+      --row;
+      col = kLastColumn;
+      --wraps;
+    } else {
+      --col;
+    }
+    Locate(con, row, col);
+    Print(con, " ");
+    Locate(con, row, col);
+  }
+};
 
 // One field from typed lines, asked again until an answer is accepted.
 FieldAnswer AskField(Installer& in, bool numeric) {
@@ -43,6 +62,7 @@ std::string ReadTypedLine(Installer& in) {
   Console& con = in.con;
   const int shapeEnd = con.term.CrtPortByte() == 0xB4 ? 12 : 7;
   std::string line;
+  Echo echo{con};
   for (;;) {
     ShowCursor(con, shapeEnd - 1, shapeEnd);
     const KeyCode key = WaitKey(con);
@@ -50,12 +70,17 @@ std::string ReadTypedLine(Installer& in) {
     if (key == key::kBackspace) {
       if (!line.empty()) {
         line.pop_back();
-        EraseLastCharacter(con);
+        echo.TakeBack();
       }
     } else if (key >= 32 && key <= 254 && line.size() < kMaxTypedLine) {
       line += static_cast<char>(key);
-      Print(con, line.substr(line.size() - 1));
+      echo.Add(line.back());
     }
+  }
+  // A line that ran on to further rows is taken off the window whole: the blank-outs that
+  // follow a question clear only its own row.
+  if (echo.wraps > 0) {
+    for (std::size_t i = 0; i < line.size(); ++i) echo.TakeBack();
   }
   ShowCursor(con, false);
   Print(con, "", true);

@@ -14,6 +14,5 @@ int main(int argc, char** argv) {
   zintor::FdCommandOutput messages;
   zintor::CommandLayer commands(messages, &platform.terminal());
   zintor::Installer installer(con, commands);
-  zintor::RunInstaller(installer);
-  return 0;
+  return zintor::RunInstaller(installer);
 }

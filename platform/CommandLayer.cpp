@@ -97,31 +97,33 @@ void FdCommandOutput::Line(std::string_view text) {
   WriteAll(fd_, line);  // a message that cannot be shown is not worth stopping for
 }
 
-void CommandLayer::Run(const std::string& commandLine) {
+bool CommandLayer::Run(const std::string& commandLine) {
   TerminalHandover handover(terminal_);
-  Carry(Cp437ToUtf8(commandLine));
+  return Carry(Cp437ToUtf8(commandLine));
 }
 
-void CommandLayer::Carry(const std::string& commandLine) {
+void CommandLayer::Say(const std::string& line) {
+  TerminalHandover handover(terminal_);
+  out_.Line(Cp437ToUtf8(line));
+}
+
+bool CommandLayer::Carry(const std::string& commandLine) {
   std::string_view command;
   const std::string_view rest = SplitWord(commandLine, command);
-  if (command.empty()) return;
+  if (command.empty()) return true;
   if (command.size() == 4 && ::strncasecmp(command.data(), "copy", 4) == 0) {
     std::string_view pattern;
     std::string_view destination = SplitWord(rest, pattern);
     destination = destination.substr(0, destination.find_last_not_of(kBlanks) + 1);
-    if (pattern == "*.*") {
-      CopyAllFiles(out_, std::string(destination));
-    } else {
-      out_.Line("File not found");
-      out_.Line("0 file(s) copied");
-    }
-    return;
+    if (pattern == "*.*") return CopyAllFiles(out_, std::string(destination));
+    out_.Line("File not found");
+    out_.Line("0 file(s) copied");
+    return false;
   }
-  StartProgram(std::string(command), std::string(rest));
+  return StartProgram(std::string(command), std::string(rest));
 }
 
-void CommandLayer::StartProgram(const std::string& program, const std::string& argument) {
+bool CommandLayer::StartProgram(const std::string& program, const std::string& argument) {
   std::string name = program;
   std::string arg = argument;
   char* argv[] = {name.data(), arg.empty() ? nullptr : arg.data(), nullptr};
@@ -146,13 +148,14 @@ void CommandLayer::StartProgram(const std::string& program, const std::string& a
   if (error != 0) {
     if (NoSuchProgram(error)) {
       out_.Line("Bad command or file name");
-      return;
+      return false;
     }
     throw FatalError("Out of memory", kCannotStart, program);
   }
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace zintor

@@ -33,21 +33,24 @@ class FdCommandOutput : public CommandOutput {
 // The installer's command processor. No shell ever sees a command line: the first word is the
 // command and the rest of the line its one argument.
 // - "Copy <pattern> <destination>" is built in: the pattern "*.*" copies every regular file of
-//   the current folder into the destination folder (see CopyAllFiles).
+//   the current folder into the destination folder (see CopyAllFiles); any other pattern finds
+//   no file. It succeeds when it copied every file.
 // - Any other word names a program, found on PATH and started directly with the rest of the
 //   line as its only argument (none when the rest is empty); "Bad command or file name" when
 //   there is no such program. A program that cannot be started for any other reason is fatal.
+//   It succeeds when the program ends with status 0.
 // The command line is CP437 text, as typed. With a terminal, the terminal is handed to the
 // command (cooked mode, cursor shown) and taken back afterwards.
 class CommandLayer : public CommandRunner {
  public:
   explicit CommandLayer(CommandOutput& out, PosixTerminal* terminal = nullptr)
       : out_(out), terminal_(terminal) {}
-  void Run(const std::string& commandLine) override;
+  bool Run(const std::string& commandLine) override;
+  void Say(const std::string& line) override;
 
  private:
-  void Carry(const std::string& commandLine);
-  void StartProgram(const std::string& program, const std::string& argument);
+  bool Carry(const std::string& commandLine);
+  bool StartProgram(const std::string& program, const std::string& argument);
 
   CommandOutput& out_;
   PosixTerminal* terminal_;
@@ -57,7 +60,7 @@ class CommandLayer : public CommandRunner {
 // the folder `destination` (backslashes taken as folder separators; empty for the current
 // folder), naming each file as it goes and then the count. Refuses a destination that starts
 // with a drive letter and a colon, one that is not a folder, and a file copied onto itself.
-// Nothing is created but the copies.
-void CopyAllFiles(CommandOutput& out, std::string destination);
+// Nothing is created but the copies. True when every file was copied.
+bool CopyAllFiles(CommandOutput& out, std::string destination);
 
 }  // namespace zintor

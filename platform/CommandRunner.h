@@ -7,7 +7,11 @@ namespace zintor {
 class CommandRunner {
  public:
   virtual ~CommandRunner() = default;
-  virtual void Run(const std::string& commandLine) = 0;
+  // True when the command did all it was asked: a copy that copied every file, a program that
+  // ended with status 0.
+  virtual bool Run(const std::string& commandLine) = 0;
+  // Writes one line of CP437 text on the console where the commands write theirs, after them.
+  virtual void Say(const std::string& line) = 0;
 };
 
 }  // namespace zintor

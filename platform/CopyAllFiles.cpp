@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/CommandLayer.h"
@@ -21,11 +23,12 @@ bool HasDriveLetter(const std::string& path) {
          ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
 
-// The regular files of the current folder (links to regular files included), sorted by name.
-std::vector<std::string> FilesHere() {
+// The regular files of the current folder (links to regular files included), sorted by name;
+// nothing when the folder cannot be read.
+std::optional<std::vector<std::string>> FilesHere() {
   std::vector<std::string> names;
   DIR* dir = ::opendir(".");
-  if (!dir) return names;
+  if (!dir) return std::nullopt;
   while (const dirent* entry = ::readdir(dir)) {
     struct stat st {};
     if (::stat(entry->d_name, &st) == 0 && S_ISREG(st.st_mode)) names.emplace_back(entry->d_name);
@@ -35,20 +38,50 @@ std::vector<std::string> FilesHere() {
   return names;
 }
 
-// A file name as it may be shown: control characters (C0, DEL and C1) become '?', so a name
-// can never steer the terminal.
+// The length of the well-formed UTF-8 character that starts at `at`; 0 when none starts there
+// (a stray continuation byte, a cut or overlong form, a surrogate, a byte that is never UTF-8).
+std::size_t Utf8Length(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned lead = byte(at);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned low = 0x80, high = 0xBF;  // the range of the byte after the lead
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (at + length > text.size()) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    const unsigned next = byte(at + i);
+    if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF)) return 0;
+  }
+  return length;
+}
+
+// A file name as it may be shown: control characters (C0, DEL and C1, the last both as UTF-8
+// and as single bytes) and bytes that are not UTF-8 become '?', so a name can never steer the
+// terminal.
 std::string Printable(const std::string& name) {
   std::string out;
-  for (std::size_t i = 0; i < name.size(); ++i) {
+  for (std::size_t i = 0; i < name.size();) {
     const auto c = static_cast<unsigned char>(name[i]);
-    const auto next = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
-    if (c < 0x20 || c == 0x7F) {
+    const std::size_t length = Utf8Length(name, i);
+    const bool c1 = c == 0xC2 && length == 2 && static_cast<unsigned char>(name[i + 1]) <= 0x9F;
+    if (length == 0 || c < 0x20 || c == 0x7F || c1) {
       out += '?';
-    } else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
-      out += '?';
-      ++i;
+      i += std::max<std::size_t>(length, 1);
     } else {
-      out += static_cast<char>(c);
+      out.append(name, i, length);
+      i += length;
     }
   }
   return out;
@@ -118,10 +151,10 @@ Outcome CopyOne(const std::string& name, const std::string& folder, int& error) 
 
 }  // namespace
 
-void CopyAllFiles(CommandOutput& out, std::string destination) {
+bool CopyAllFiles(CommandOutput& out, std::string destination) {
   if (HasDriveLetter(destination)) {
     out.Line(kNoDriveMessage);
-    return;
+    return false;
   }
   std::replace(destination.begin(), destination.end(), '\\', '/');
   std::string folder = destination.empty() ? "./" : destination;
@@ -129,10 +162,15 @@ void CopyAllFiles(CommandOutput& out, std::string destination) {
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     out.Line("Path not found");
-    return;
+    return false;
   }
-  int copied = 0;
-  for (const std::string& name : FilesHere()) {
+  const auto names = FilesHere();
+  if (!names) {
+    out.Line(std::string("Cannot read the current folder: ") + std::strerror(errno));
+    return false;
+  }
+  std::size_t copied = 0;
+  for (const std::string& name : *names) {
     out.Line(Printable(name));
     int error = 0;
     switch (CopyOne(name, folder, error)) {
@@ -148,6 +186,7 @@ void CopyAllFiles(CommandOutput& out, std::string destination) {
     }
   }
   out.Line(std::to_string(copied) + " file(s) copied");
+  return copied == names->size();
 }
 
 }  // namespace zintor

@@ -97,7 +97,10 @@ void PosixSerialLine::Impl::Open(const std::string& port, const std::string& opt
   if (!path) throw MakeError(err::kDeviceUnavailable, port);
   device = *path;
   const auto bps = SerialLineSpeed(port, options);
-  if (!bps) throw Fail(err::kBadFileName);
+  if (!bps) {
+    throw MakeError(err::kBadFileName,
+                    device + ": speed " + SerialSpeedText(port, options).value_or(""));
+  }
 
   TakeLockFile();
   do {

@@ -334,7 +334,10 @@ void PosixTerminal::Resume() {
   bytes += kHideCursor;
   t.Send(bytes);
   t.UpdateSize();
-  t.writer.RepaintAll();
+  // The cursor stays where the child left it, so that a second child's output follows the
+  // first one's, until the next frame draws the screen again.
+  t.writer.LentOut();
+  t.UpdateRestoreBytes();
 }
 
 }  // namespace zintor

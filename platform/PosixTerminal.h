@@ -36,7 +36,9 @@ class PosixTerminal : public Terminal, public Waiter {
   void SetTextStream(bool on);
 
   // Hands the terminal to a child program (cooked mode, cursor shown) and takes it back; the
-  // next Present draws everything again. Present the screen before suspending.
+  // next Present draws everything again. Present the screen before suspending. Until that
+  // Present the terminal's cursor stays where the child left it: a second child, and the end of
+  // the program, carry on from there.
   void Suspend();
   void Resume();
 

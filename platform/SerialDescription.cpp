@@ -17,7 +17,7 @@ std::optional<std::string> SerialDevicePath(const std::string& port) {
   return std::nullopt;
 }
 
-std::optional<int> SerialLineSpeed(const std::string& port, const std::string& options) {
+std::optional<std::string> SerialSpeedText(const std::string& port, const std::string& options) {
   // The port name comes first; a device path may itself hold colons, so skip it whole.
   std::string::size_type start;
   if (options.size() > port.size() && options.compare(0, port.size(), port) == 0 &&
@@ -29,12 +29,16 @@ std::optional<int> SerialLineSpeed(const std::string& port, const std::string& o
     start = colon + 1;
   }
   const auto comma = options.find(',', start);
-  const std::string field =
-      options.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+  return options.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+}
+
+std::optional<int> SerialLineSpeed(const std::string& port, const std::string& options) {
+  const auto field = SerialSpeedText(port, options);
+  if (!field) return std::nullopt;
 
   long speed = 0;
   bool anyDigit = false;
-  for (char c : field) {
+  for (char c : *field) {
     if (c == ' ' || c == '\t') continue;
     if (c < '0' || c > '9') return std::nullopt;
     anyDigit = true;

@@ -25,12 +25,19 @@ class TerminalWriter {
   void SetSize(int rows, int cols);
   // Forgets what the terminal shows: the next frame clears it and draws every cell again.
   void RepaintAll() { valid_ = false; }
+  // The terminal was lent to another program: the next frame draws everything again, and until
+  // then handing the terminal back leaves its cursor where that program left it.
+  void LentOut() {
+    valid_ = false;
+    drawn_ = false;
+  }
 
   // The bytes that bring the terminal from the last frame to `image`; empty when nothing changed.
   std::string Frame(const ScreenImage& image);
 
   // The bytes that hand the terminal back: plain attributes, the cursor shown where the last
-  // frame's cursor is, and the terminal's own cursor shape if a frame changed it.
+  // frame's cursor is (left where it stands when no frame came since LentOut), and the
+  // terminal's own cursor shape if a frame changed it.
   std::string RestoreBytes() const;
 
   // Every byte the frames produced so far, and how many frames sent anything.

@@ -152,29 +152,62 @@ TEST(Installer, AWholePassWritesTheSettingsFileCopiesTheFilesAndSaysHowToStart) 
   EXPECT_NE(modes.find(" echo "), std::string::npos) << modes;
 }
 
-TEST(Installer, ADriveLetterAndAMissingProgramGiveTheirMessagesAndTheClosingLinesFollow) {
-  InstallWorld w;
-  Launch launch = w.Setup();
-  launch.env = {{"PATH", w.bin.str()}};  // no CCD here
-  fs::remove(w.bin / "CCD");
-  PtySession s(launch);
-  AnswerEverything(s, '1', "9600", "555", "1234", "5", "ATZ", "C:", "\\ZINTOR");
-  ASSERT_FALSE(HasFatalFailure());
-  s.Send("y");
-  ASSERT_TRUE(s.WaitForExit(seconds(10)));
-  EXPECT_EQ(WEXITSTATUS(s.waitStatus()), 0);
-  // The commands' messages were on screen until the closing lines cleared it.
-  EXPECT_NE(s.output().find(kNoDriveMessage), std::string::npos);
-  EXPECT_NE(s.output().find("Bad command or file name"), std::string::npos);
-  EXPECT_TRUE(s.screen().RowContains(1, "ZINTOR now installed on C:\\ZINTOR")) << s.Dump();
-  EXPECT_TRUE(s.screen().RowContains(2, "Type Zintor to run"));
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(w.source.path())) {
-    names.push_back(entry.path().filename().string());
+// A copy that did not copy every file: each command's output on the line after the one before,
+// all of it left on screen, the closing lines after it saying so, and a status that is not 0.
+TEST(Installer, AFailedCopyKeepsTheCommandsOutputAndEndsAsNotInstalled) {
+  const struct {
+    std::string drive, directory;  // a missing folder is made of the source's path below
+    std::string copySays;
+    bool ccdThere;  // a CCD on PATH that prints a line; else none at all
+    std::string ccdSays;
+  } cases[] = {
+      {"C:", "\\ZINTOR", std::string(kNoDriveMessage), false, "Bad command or file name"},
+      {"", "missing", "Path not found", true, "CCD-was-here"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.copySays);
+    InstallWorld w;
+    w.bin.Write("CCD", "#!/bin/sh\necho CCD-was-here\n");
+    chmod((w.bin / "CCD").c_str(), 0755);
+    if (!c.ccdThere) fs::remove(w.bin / "CCD");
+    Launch launch = w.Setup();
+    launch.env = {{"PATH", w.bin.str() + ":/usr/bin:/bin"}};
+    const std::string directory =
+        c.directory == "missing" ? (w.target.path() / "missing").string() : c.directory;
+    PtySession s(launch);
+    AnswerEverything(s, '1', "9600", "555", "1234", "5", "ATZ", c.drive, directory);
+    ASSERT_FALSE(HasFatalFailure());
+    s.Send("y");
+    ASSERT_TRUE(s.WaitForExit(seconds(10)));
+    EXPECT_TRUE(ExitedWithTheTerminalGivenBack(s, 2));
+    const VtScreen& v = s.screen();
+    EXPECT_EQ(v.Text(1, 1, static_cast<int>(c.copySays.size())), c.copySays) << s.Dump();
+    EXPECT_EQ(v.Text(2, 1, static_cast<int>(c.ccdSays.size())), c.ccdSays);
+    const std::string notDone =
+        "Installation NOT completed: not every file was copied to " + c.drive + directory;
+    const int firstRow = static_cast<int>(std::min<std::size_t>(notDone.size(), 80));
+    EXPECT_EQ(v.Text(3, 1, firstRow), notDone.substr(0, 80));
+    const int last = v.FindRow("Correct the destination and run Zinsetup again");
+    EXPECT_EQ(last, 4 + static_cast<int>(notDone.size() > 80)) << s.Dump();
+    EXPECT_EQ(v.FindRow("now installed"), 0);
+    EXPECT_EQ(v.CursorRow(), last + 1);
+    EXPECT_EQ(v.CursorCol(), 1);
+    EXPECT_EQ(w.source.List(), "Pager.dat ZINTOR.EXE Zintor.Doc") << "nothing else is made";
   }
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"Pager.dat", "ZINTOR.EXE", "Zintor.Doc"}))
-      << "nothing but the settings file is made";
+}
+
+TEST(Installer, ASettingsFileThatCannotBeWrittenEndsInTheReportAndAStatusOfOne) {
+  InstallWorld w;
+  fs::create_directory(w.source.path() / "Pager.dat");
+  PtySession s(w.Setup());
+  ASSERT_TRUE(s.WaitFor(
+      [](const VtScreen& v) {
+        const int row = v.FindRow("occurred in AskSettings");
+        return row > 0 && v.RowContains(row + 1, "Hit any key to return to system");
+      },
+      "the numbered report and its key prompt"));
+  ASSERT_TRUE(s.PressUntilExit(" "));
+  EXPECT_TRUE(ExitedWithTheTerminalGivenBack(s, kFatalStatus));
 }
 
 TEST(Installer, NoAtTheConfirmationStartsAFreshPassThatReplacesTheSettingsFile) {

@@ -37,7 +37,7 @@ void PageAndExpectReport(const TempFolder& folder, const std::string& logFile,
   s.Send(keys::kUp);
   ASSERT_TRUE(s.WaitForTextAt(3, 4, "CALLING ; 5552463"));
   ASSERT_TRUE(EndsWithFatalReport(s, report, seconds(25)));
-  EXPECT_TRUE(ExitedWithTheTerminalGivenBack(s));
+  EXPECT_TRUE(ExitedWithTheTerminalGivenBack(s, kFatalStatus));
 
   std::vector<std::string> heard;
   for (const auto& h : modem.Heard()) heard.push_back(h.command);

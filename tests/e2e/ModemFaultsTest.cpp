@@ -77,7 +77,7 @@ TEST(ModemFaults, AModemThatVanishesEndsWithADeviceErrorAndTheTerminalRestored) 
   ASSERT_TRUE(
       s.WaitFor([](const VtScreen& v) { return v.FindRow("Hit any key") > 0; }, "the key prompt"));
   ASSERT_TRUE(s.PressUntilExit(" "));
-  EXPECT_TRUE(ExitedWithTheTerminalGivenBack(s));
+  EXPECT_TRUE(ExitedWithTheTerminalGivenBack(s, kFatalStatus));
 }
 
 }  // namespace

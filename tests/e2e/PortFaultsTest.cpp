@@ -28,7 +28,7 @@ TEST(PortFaults, AModemThatVanishesDuringAPageEndsWithADeviceErrorAndTheTerminal
   modem.Control("vanish");
   ASSERT_TRUE(EndsWithFatalReport(s, "Device I/O error in CallPager (" + modem.device() + ")",
                                   seconds(15)));
-  EXPECT_TRUE(ExitedWithTheTerminalGivenBack(s));
+  EXPECT_TRUE(ExitedWithTheTerminalGivenBack(s, kFatalStatus));
   EXPECT_TRUE(s.screen().CursorVisible());
   EXPECT_FALSE(folder.Exists("Pager.log")) << "a page that was not made is not logged";
 }
@@ -52,7 +52,7 @@ TEST(PortFaults, ASecondZintorOnAHeldPortEndsWithDeviceUnavailableAndTheFirstCar
   PtySession second(ZintorIn(folder, {"/W"}));
   ASSERT_TRUE(EndsWithFatalReport(
       second, "Device unavailable in WaitForCalls (" + modem.device() + holder + ")"));
-  EXPECT_EQ(WEXITSTATUS(second.waitStatus()), 0);
+  EXPECT_EQ(WEXITSTATUS(second.waitStatus()), kFatalStatus);
   EXPECT_EQ(modem.Heard().size(), 1u) << "the second sent nothing to the modem";
 
   // The first still has the line: it counts the next ring.

@@ -351,10 +351,13 @@ termios PtySession::Modes() const {
   return modes;
 }
 
-testing::AssertionResult ExitedWithTheTerminalGivenBack(const PtySession& s) {
-  const int status = s.waitStatus();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return testing::AssertionFailure() << "ended with status " << status << "\n" << s.Dump();
+testing::AssertionResult ExitedWithTheTerminalGivenBack(const PtySession& s, int status) {
+  const int ended = s.waitStatus();
+  if (!WIFEXITED(ended) || WEXITSTATUS(ended) != status) {
+    return testing::AssertionFailure()
+           << "ended with wait status " << ended << ", not exit status " << status << "\n"
+           << s.Dump();
+  }
   const tcflag_t cooked = ICANON | ECHO;
   if ((s.Modes().c_lflag & cooked) != cooked)
     return testing::AssertionFailure() << "the terminal was left in raw mode";

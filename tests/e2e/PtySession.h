@@ -119,9 +119,12 @@ class PtySession {
   int waitStatus_ = 0;
 };
 
-// The program ended by itself with exit status 0 and left the terminal in its own (cooked,
-// echoing) modes.
-testing::AssertionResult ExitedWithTheTerminalGivenBack(const PtySession& s);
+// The program ended by itself with exit status `status` and left the terminal in its own
+// (cooked, echoing) modes.
+testing::AssertionResult ExitedWithTheTerminalGivenBack(const PtySession& s, int status = 0);
+
+// The exit status after a fatal report.
+inline constexpr int kFatalStatus = 1;
 
 // The path of a program of this build: Binary("zintor").
 std::string Binary(std::string_view name);

@@ -116,7 +116,7 @@ TEST_P(SettingsSaveFault, EndsWithItsReportAndLeavesTheOldFileWhole) {
   ASSERT_TRUE(WaitForMenu(s));
   ASSERT_TRUE(SaveAnEdit(s));
   ASSERT_TRUE(EndsWithFatalReport(s, c.report));
-  EXPECT_TRUE(ExitedWithTheTerminalGivenBack(s));
+  EXPECT_TRUE(ExitedWithTheTerminalGivenBack(s, kFatalStatus));
   EXPECT_EQ(Contents(folder), before);
 }
 

@@ -38,7 +38,7 @@ TEST(TitleScreen, ShowsTheBackdropThenReportsTheMissingSettingsFile) {
 
   ASSERT_TRUE(s.PressUntilExit(keys::kF10));  // a key of several bytes, taken whole
   EXPECT_EQ(s.UnreadInput(), "");
-  EXPECT_TRUE(ExitedWithTheTerminalGivenBack(s));
+  EXPECT_TRUE(ExitedWithTheTerminalGivenBack(s, kFatalStatus));
   EXPECT_TRUE(s.screen().CursorVisible());
 }
 
@@ -61,7 +61,7 @@ TEST(TitleScreen, WithoutColoursShowsBrightAsBoldAndLightGreyBackgroundAsReverse
   EXPECT_TRUE(title.bold);
   EXPECT_FALSE(title.reverse);
   ASSERT_TRUE(s.PressUntilExit(keys::kEnter));
-  EXPECT_EQ(WEXITSTATUS(s.waitStatus()), 0);
+  EXPECT_EQ(WEXITSTATUS(s.waitStatus()), kFatalStatus);
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ struct CommandLayerTest : ::testing::Test {
 };
 
 TEST_F(CommandLayerTest, CopyTakesEveryFileOfTheCurrentFolderWithItsPermissions) {
-  layer.Run("Copy *.* " + destination.string());
+  EXPECT_TRUE(layer.Run("Copy *.* " + destination.string()));
   EXPECT_EQ(out.lines, (std::vector<std::string>{"Pager.dat", "zintor", "2 file(s) copied"}));
   EXPECT_EQ(Names(destination), (std::vector<std::string>{"Pager.dat", "zintor"}));
   EXPECT_EQ(FileBytes(destination / "Pager.dat"), "COM1\r\n9600\r\n");
@@ -82,7 +82,7 @@ TEST_F(CommandLayerTest, CopyReplacesOlderCopiesAndTakesBackslashesAsSeparators)
   WriteBytes(destination / "Pager.dat", "old settings that are longer");
   std::string withBackslashes = destination.string();
   std::replace(withBackslashes.begin(), withBackslashes.end(), '/', '\\');
-  layer.Run("COPY *.* " + withBackslashes + "\\");
+  EXPECT_TRUE(layer.Run("COPY *.* " + withBackslashes + "\\"));
   EXPECT_EQ(out.lines.back(), "2 file(s) copied");
   EXPECT_EQ(FileBytes(destination / "Pager.dat"), "COM1\r\n9600\r\n");
 }
@@ -101,9 +101,12 @@ TEST_F(CommandLayerTest, CopyRefusesDestinationsItCannotUseAndCreatesNothing) {
   };
   for (const auto& c : cases) {
     out.lines.clear();
-    layer.Run("Copy *.* " + c.destination);
+    EXPECT_FALSE(layer.Run("Copy *.* " + c.destination)) << c.destination;
     EXPECT_EQ(out.lines, std::vector<std::string>{c.message}) << c.destination;
   }
+  out.lines.clear();
+  EXPECT_FALSE(layer.Run("Copy *.txt " + destination.string()));
+  EXPECT_EQ(out.lines, (std::vector<std::string>{"File not found", "0 file(s) copied"}));
   EXPECT_EQ(Names(root.path()), (std::vector<std::string>{"bin", "dst", "plain", "src"}));
   EXPECT_EQ(Names(source), (std::vector<std::string>{"Pager.dat", "sub", "zintor"}));
 }
@@ -111,7 +114,7 @@ TEST_F(CommandLayerTest, CopyRefusesDestinationsItCannotUseAndCreatesNothing) {
 TEST_F(CommandLayerTest, CopyRefusesToCopyAFileOntoItself) {
   for (const std::string& here : {std::string(), std::string("."), source.string()}) {
     out.lines.clear();
-    layer.Run("Copy *.* " + here);
+    EXPECT_FALSE(layer.Run("Copy *.* " + here));
     EXPECT_EQ(out.lines,
               (std::vector<std::string>{"Pager.dat", "File cannot be copied onto itself", "zintor",
                                         "File cannot be copied onto itself", "0 file(s) copied"}))
@@ -123,7 +126,7 @@ TEST_F(CommandLayerTest, CopyRefusesToCopyAFileOntoItself) {
 
 TEST_F(CommandLayerTest, AFileThatCannotBeCopiedIsNamedNotCountedAndLeavesNothingBehind) {
   fs::create_directory(destination / "Pager.dat");  // a folder where the copy should go
-  layer.Run("Copy *.* " + destination.string());
+  EXPECT_FALSE(layer.Run("Copy *.* " + destination.string())) << "one file of two copied";
   ASSERT_EQ(out.lines.size(), 4u);
   EXPECT_EQ(out.lines[0], "Pager.dat");
   EXPECT_EQ(out.lines[1].rfind("Cannot copy: ", 0), 0u) << out.lines[1];
@@ -134,14 +137,31 @@ TEST_F(CommandLayerTest, AFileThatCannotBeCopiedIsNamedNotCountedAndLeavesNothin
 
 TEST_F(CommandLayerTest, FileNamesAreShownWithoutControlCharacters) {
   fs::remove(source / "zintor");
-  WriteBytes(source / "x\x1b[2Jy\xc2\x9b", "");
+  WriteBytes(source / "x\x1b[2Jy\xc2\x9b", "");                     // ESC, and C1 CSI as UTF-8
+  WriteBytes(source / (std::string("y\x9b") + "2J\x90q\xff"), "");  // C1 as lone bytes: not UTF-8
+  WriteBytes(source / "z\xc3\xa9\xe2\x82\xac", "");  // é and €: UTF-8 whose bytes reach 0x80-0x9F
   layer.Run("Copy *.* " + destination.string());
-  EXPECT_EQ(out.lines, (std::vector<std::string>{"Pager.dat", "x?[2Jy?", "2 file(s) copied"}));
+  EXPECT_EQ(out.lines, (std::vector<std::string>{"Pager.dat", "x?[2Jy?", "y?2J?q?",
+                                                 "z\xc3\xa9\xe2\x82\xac", "4 file(s) copied"}));
 }
 
 TEST_F(CommandLayerTest, AProgramThatDoesNotExistIsABadCommand) {
-  layer.Run("CCD " + destination.string());
+  EXPECT_FALSE(layer.Run("CCD " + destination.string()));
   EXPECT_EQ(out.lines, std::vector<std::string>{"Bad command or file name"});
+}
+
+TEST_F(CommandLayerTest, AProgramSucceedsWhenItEndsWithStatusZero) {
+  for (const int status : {0, 3}) {
+    const fs::path program = programs / "CCD";
+    WriteBytes(program, "#!/bin/sh\nexit " + std::to_string(status) + "\n");
+    fs::permissions(program, fs::perms(0755));
+    EXPECT_EQ(layer.Run("CCD x"), status == 0) << status;
+  }
+}
+
+TEST_F(CommandLayerTest, SayWritesALineOfCodePage437Text) {
+  layer.Say("caf\x82 done");
+  EXPECT_EQ(out.lines, std::vector<std::string>{"café done"});
 }
 
 TEST_F(CommandLayerTest, AProgramGetsTheRestOfTheLineAsItsOneArgumentWithoutAShell) {

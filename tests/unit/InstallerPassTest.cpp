@@ -37,6 +37,17 @@ std::string Lines(const std::vector<std::string>& rows) {
   return out;
 }
 
+// The installer's window at the confirmation (rows 4-22): the title, rows 8 to 11 as given, the
+// other rows blank inside the frame.
+std::string ConfirmationWindow(const std::vector<std::string>& rows8To11) {
+  std::vector<std::string> rows = {Edge("╔", "╗"), Framed(), Framed("Zintor Install Program", 24),
+                                   Framed()};
+  rows.insert(rows.end(), rows8To11.begin(), rows8To11.end());
+  while (rows.size() < 18) rows.push_back(Framed());
+  rows.push_back(Edge("╚", "╝"));
+  return Lines(rows);
+}
+
 // Whole passes of the installer in an empty current folder, with every answer typed ahead.
 struct InstallerPass : ::testing::Test {
   fake::TempFolder folder{true};
@@ -86,26 +97,11 @@ TEST_F(InstallerPass, TheConfirmationScreenKeepsTheRefusalsAndShowsTheDestinatio
   // Each refusal put "Redo from start" in column 1 of row 10 and the new prompt below it, over
   // the frame; later texts and blank-outs cleared only from column 5 on.
   EXPECT_EQ(ScreenText(h.con.screen, 4, 22),
-            Lines({
-                Edge("╔", "╗"),
-                Framed(),
-                Framed("Zintor Install Program", 24),
-                Framed(),
+            ConfirmationWindow({
                 Framed("I will now copy all files from the current Drive and directory", 4),
                 Framed("To: C:\\ZINTOR", 28),
                 "Redo from start" + Blanks(58) + "║",
                 "? \"A" + Blanks(32) + "Correct" + Blanks(30) + "║",
-                Framed(),
-                Framed(),
-                Framed(),
-                Framed(),
-                Framed(),
-                Framed(),
-                Framed(),
-                Framed(),
-                Framed(),
-                Framed(),
-                Edge("╚", "╝"),
             }));
   EXPECT_FALSE(h.con.screen.cursorVisible);
 }
@@ -118,8 +114,9 @@ TEST_F(InstallerPass, YesCopiesThenRunsTheSecondCommandAndEndsWithTheClosingLine
     screensAtRun.push_back(ScreenText(h.world.shown));
     settingsAtRun.push_back(Settings());
   };
-  Run();
+  EXPECT_EQ(RunInstaller(in), 0);
   EXPECT_EQ(commands.lines, (std::vector<std::string>{"Copy *.* C:\\ZINTOR", "CCD C:\\ZINTOR"}));
+  EXPECT_TRUE(commands.said.empty());
   const std::string blankScreen(24, '\n');
   EXPECT_EQ(screensAtRun, (std::vector<std::string>{blankScreen, blankScreen}));
   EXPECT_EQ(settingsAtRun[0], kFirstPassSettings);  // closed and whole before the copy
@@ -153,10 +150,65 @@ TEST_F(InstallerPass, EmptyDestinationGivesBareCommandsAndStillTheClosingLines) 
   EXPECT_EQ(ScreenText(h.world.shown, 1, 3), "ZINTOR now installed on\nType Zintor to run\n");
 }
 
+TEST_F(InstallerPass, OnlyACopyThatCopiedEveryFileEndsAsAnInstallation) {
+  const struct {
+    const char* failing;  // the command line that reports it did not do all it was asked
+    int status;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"", 0, {}},
+      {"CCD /opt/z", 0, {}},
+      {"Copy *.* /opt/z",
+       2,
+       {"Installation NOT completed: not every file was copied to /opt/z",
+        "Correct the destination and run Zinsetup again"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failing);
+    fake::Commands runner;
+    runner.failing = {c.failing};
+    int presentsAtLastCommand = -1;
+    runner.onRun = [&](const std::string&) { presentsAtLastCommand = h.world.presents; };
+    Installer installer{h.con, runner};
+    TypeShortPass("/opt/z");
+    h.world.Type("y");
+    EXPECT_EQ(RunInstaller(installer), c.status);
+    EXPECT_EQ(runner.said, c.said);
+    if (c.status == 0) {
+      EXPECT_EQ(ScreenText(h.world.shown, 1, 3),
+                "ZINTOR now installed on /opt/z\nType Zintor to run\n");
+    } else {
+      EXPECT_EQ(h.world.presents, presentsAtLastCommand)
+          << "nothing drawn over the commands' output";
+      EXPECT_EQ(ScreenText(h.world.shown), std::string(24, '\n'));
+    }
+  }
+}
+
+TEST_F(InstallerPass, ALongDestinationLeavesTheWindowWholeAndNothingOfItsTyping) {
+  const struct {
+    std::size_t length;
+    int indent;  // of the confirmation line
+  } cases[] = {{24, 21}, {40, 13}};
+  for (const auto& c : cases) {
+    const std::string directory = "/" + std::string(c.length - 1, 'd');
+    TypeShortPass(directory);
+    Run();
+    EXPECT_EQ(ScreenText(h.con.screen, 4, 22),
+              ConfirmationWindow({
+                  Framed("I will now copy all files from the current Drive and directory", 4),
+                  Framed("To: " + directory, c.indent),
+                  Framed(),
+                  Framed("Correct", 32),
+              }))
+        << c.length;
+  }
+}
+
 TEST_F(InstallerPass, ASettingsFileThatCannotBeCreatedEndsInTheNumberedReport) {
   std::filesystem::create_directory(folder.path() / "PAGER.DAT");
   h.world.KeyAt(5, 'k');
-  RunInstaller(in);
+  EXPECT_EQ(RunInstaller(in), 1);
   EXPECT_EQ(ScreenText(h.world.shown, 6, 8),
             Lines({Framed("Zintor Install Program", 24),
                    "Error 75 occurred in AskSettings" + Blanks(41) + "║",
@@ -169,7 +221,7 @@ TEST_F(InstallerPass, ACommandProcessorThatCannotBeStartedEndsInTheNumberedRepor
   h.world.Type("y");
   h.world.interactive = false;
   commands.onRun = [](const std::string&) { throw FatalError("Out of memory", 7, "Copy"); };
-  RunInstaller(in);
+  EXPECT_EQ(RunInstaller(in), 1);
   EXPECT_EQ(ScreenText(h.world.shown, 1, 3), "Error 7 occurred in CopyFiles\n\n");
   EXPECT_EQ(Settings(), kEmptySettings);
 }

@@ -94,14 +94,41 @@ TEST_F(InstallerScreen, TypedLineShowsTheCursorWhileTyping) {
 }
 
 TEST_F(InstallerScreen, BackspaceReachesBackOverTheEndOfTheRow) {
-  Locate(h.con, 5, 79);
+  Locate(h.con, 5, 72);
   h.world.Type("abc");
   h.world.Keys({key::kBackspace, key::kBackspace});
   h.world.Type("d\r");
   EXPECT_EQ(ReadTypedLine(in), "ad");
-  EXPECT_EQ(fake::CellsText(h.con.screen, 5, 79, 80), "ad");
-  EXPECT_EQ(h.con.screen.at(6, 1).ch, ' ');
-  EXPECT_EQ(h.con.screen.cursorRow, 6);  // Enter after column 80 goes down one row only
+  EXPECT_EQ(fake::CellsText(h.con.screen, 5, 72, 74), "ad ");
+  EXPECT_EQ(h.con.screen.at(6, 5).ch, ' ');
+  EXPECT_EQ(h.con.screen.cursorRow, 6);  // Enter after the last column goes down one row only
+}
+
+// Rows 8 to 10 full of X: a typed line from column 58 of row 8 keeps to the window's inside
+// (columns 5-73) and leaves the rest, the frame's columns among them, as they were.
+TEST_F(InstallerScreen, ALongTypedLineRunsOnInsideTheWindowAndIsTakenOffWhenItEnds) {
+  const std::string xs(80, 'X');
+  for (const int row : {8, 9, 10}) {
+    Locate(h.con, row, 1);
+    Print(h.con, xs);
+  }
+  Locate(h.con, 8, 58);
+  const std::string typed = "/a/destination/of/thirty/chars";  // 16 on row 8, 14 on row 9
+  h.world.Type(typed);
+  EXPECT_THROW(ReadTypedLine(in), fake::ScriptEnded);
+  EXPECT_EQ(RowText(h.con.screen, 8), xs.substr(0, 57) + typed.substr(0, 16) + "XXXXXXX");
+  EXPECT_EQ(RowText(h.con.screen, 9), "XXXX" + typed.substr(16) + xs.substr(0, 62));
+  EXPECT_EQ(h.world.shown.cursorRow, 9);
+  EXPECT_EQ(h.world.shown.cursorCol, 19);
+
+  h.world.Type(typed + "\r");
+  Locate(h.con, 8, 58);
+  EXPECT_EQ(ReadTypedLine(in), typed);
+  EXPECT_EQ(RowText(h.con.screen, 8), xs.substr(0, 57) + std::string(16, ' ') + "XXXXXXX");
+  EXPECT_EQ(RowText(h.con.screen, 9), "XXXX" + std::string(14, ' ') + xs.substr(0, 62));
+  EXPECT_EQ(RowText(h.con.screen, 10), xs);
+  EXPECT_EQ(h.con.screen.cursorRow, 9);
+  EXPECT_EQ(CursorColumn(h.con), 1);
 }
 
 TEST_F(InstallerScreen, TypedLineTakesAtMost255Characters) {

@@ -46,21 +46,30 @@ TEST(ModemOptions, ReadsEveryOptionInBothForms) {
 }
 
 TEST(ModemOptions, RejectsMistakesWithAReason) {
-  const std::vector<std::vector<std::string>> bad = {
-      {"--result", "CONNECT"},
-      {"--ring-every", "-1"},
-      {"--ring-every", "soon"},
-      {"--rings", "2x"},
-      {"--link"},
-      {"--colour", "blue"},
-      {"extra"},
-      {"--result-delay=nan"},
-      {"--refuse", ""},
-  };
-  for (const auto& args : bad) {
+  const struct {
+    std::vector<std::string> args;
     std::string why;
-    EXPECT_FALSE(Parse(args, &why)) << args[0];
-    EXPECT_FALSE(why.empty()) << args[0];
+  } cases[] = {
+      {{"--result", "CONNECT"},
+       "--result: \"NO CARRIER\", \"BUSY\", \"NO DIAL TONE\" or none, not \"CONNECT\""},
+      {{"--ring-every", "-1"}, "--ring-every: seconds, not \"-1\""},
+      {{"--ring-every", "soon"}, "--ring-every: seconds, not \"soon\""},
+      {{"--ring-every", "0"}, "--ring-every: seconds above 0, not \"0\""},
+      {{"--ring-every=0.0"}, "--ring-every: seconds above 0, not \"0.0\""},
+      {{"--rings", "2x"}, "--rings: a count, not \"2x\""},
+      {{"--link"}, "--link needs a value"},
+      {{"--colour", "blue"}, "unknown option --colour"},
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"--bogus=1"}, "unknown option --bogus"},
+      {{"-x"}, "unknown option -x"},
+      {{"extra"}, "unknown argument extra"},
+      {{"--result-delay=nan"}, "--result-delay: seconds, not \"nan\""},
+      {{"--refuse", ""}, "--refuse: a command, not \"\""},
+  };
+  for (const auto& c : cases) {
+    std::string why;
+    EXPECT_FALSE(Parse(c.args, &why)) << c.args[0];
+    EXPECT_EQ(why, c.why) << c.args[0];
   }
 }
 

@@ -157,7 +157,7 @@ TEST_F(SerialOnPty, BaudTextIsDigitsOfAnOfferedSpeedBlanksAside) {
     } else {
       ASSERT_TRUE(error);
       EXPECT_EQ(error->message, "Bad file name");
-      EXPECT_EQ(error->object, pty.path);
+      EXPECT_EQ(error->object, pty.path + ": speed " + c.baud);
       EXPECT_FALSE(line.IsOpen());
     }
   }

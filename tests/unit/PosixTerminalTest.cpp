@@ -117,6 +117,33 @@ TEST(PosixTerminal, PresentWritesOnlyChangesAndExitRestoresTheTerminal) {
   EXPECT_EQ(pty.Read(), "\x1b[0m\x1b[3;5H\x1b[0 q\x1b[?25h");
 }
 
+TEST(PosixTerminal, AChildStartsAtTheScreensCursorAndTheNextCarriesOnWhereItStopped) {
+  Pty pty;
+  SystemClock clock;
+  auto term = std::make_unique<PosixTerminal>(clock, pty.slave, pty.slave);
+  pty.Read();
+  const std::string atCursor = "\x1b[0m\x1b[3;5H\x1b[0 q\x1b[?25h";
+  const std::string whereItStands = "\x1b[0m\x1b[0 q\x1b[?25h";
+  term->Present(Sample());
+  pty.Read();
+  term->Suspend();
+  EXPECT_EQ(pty.Read(), atCursor);
+  term->Resume();
+  pty.Read();
+  term->Suspend();
+  EXPECT_EQ(pty.Read(), whereItStands) << "a second child, no frame between";
+  term->Resume();
+  pty.Read();
+  term->Present(Sample());
+  pty.Read();
+  term->Suspend();
+  EXPECT_EQ(pty.Read(), atCursor) << "a frame puts the cursor back in the program's hands";
+  term->Resume();
+  pty.Read();
+  term.reset();
+  EXPECT_EQ(pty.Read(), whereItStands) << "the end right after a child";
+}
+
 TEST(PosixTerminal, KeysArriveAndTheProtocolIsUsedOnlyWhenTheTerminalAnswers) {
   Pty pty;
   SystemClock clock;

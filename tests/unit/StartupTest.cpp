@@ -70,7 +70,7 @@ TEST(Startup, AMissingSettingsFileEndsInTheReportOverTheTitleScreen) {
   fake::Harness h;
   Dispatcher d(h.con, h.world.serial, h.world);
   h.world.KeyAt(5, 'x');
-  RunDispatcher(d, "");
+  EXPECT_EQ(RunDispatcher(d, ""), 1);
   const auto& s = h.world.shown;
   // The report starts on the blue bar's second row; its last line end moves the screen up.
   EXPECT_EQ(fake::ScreenText(s, 22, 25), std::string(18, ' ') + "Zintor Ver 1.1\n" +
@@ -84,7 +84,7 @@ TEST(Startup, RedirectedConsoleReportsWithoutWaiting) {
   fake::Harness h;
   h.world.interactive = false;
   Dispatcher d(h.con, h.world.serial, h.world);
-  RunDispatcher(d, "/W");
+  EXPECT_EQ(RunDispatcher(d, "/W"), 1);
   EXPECT_NE(h.world.echo.find("Zintor Ver 1.1\nFile not found in LoadConfig (PAGER.DAT)\n"),
             std::string::npos);
   EXPECT_EQ(h.world.echo.find("Hit any key"), std::string::npos);

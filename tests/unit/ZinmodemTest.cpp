@@ -224,6 +224,8 @@ TEST(ZinmodemCommandLine, ExplainsItselfAndRejectsBadOptions) {
   EXPECT_NE(out.find("Usage: zinmodem"), std::string::npos);
   EXPECT_EQ(run("--result OK", out), 2);
   EXPECT_NE(out.find("--result"), std::string::npos);
+  EXPECT_EQ(run("--ring-every 0", out), 2) << "a timer that never rings is refused";
+  EXPECT_NE(out.find("--ring-every: seconds above 0"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -22,6 +22,14 @@ std::optional<double> Seconds(const std::string& text) {
   return value;
 }
 
+// The options that take a value.
+bool TakesValue(const std::string& name) {
+  static constexpr std::string_view kNames[] = {
+      "--link",         "--control",    "--log",   "--refuse",   "--result",
+      "--result-delay", "--ring-every", "--rings", "--ring-gap", "--vanish-after"};
+  return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
+}
+
 std::optional<int> Count(const std::string& text) {
   if (text.empty() || text.size() > 6 ||
       !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
@@ -57,9 +65,13 @@ std::optional<ModemOptions> ParseModemOptions(const std::vector<std::string>& ar
       o.verbose = true;
       continue;
     }
+    if (!TakesValue(name)) {
+      error = (name.rfind("-", 0) == 0 ? "unknown option " : "unknown argument ") + name;
+      return std::nullopt;
+    }
     if (!value) {
       if (i + 1 == args.size()) {
-        error = name.rfind("--", 0) == 0 ? name + " needs a value" : "unknown argument " + name;
+        error = name + " needs a value";
         return std::nullopt;
       }
       value = args[++i];
@@ -85,17 +97,16 @@ std::optional<ModemOptions> ParseModemOptions(const std::vector<std::string>& ar
                name == "--vanish-after") {
       const auto seconds = Seconds(*value);
       if (!seconds) return bad("seconds");
+      // A timer that rings every 0 seconds would never ring at all.
+      if (name == "--ring-every" && *seconds == 0) return bad("seconds above 0");
       (name == "--result-delay" ? o.resultDelay
        : name == "--ring-every" ? o.ringEvery
        : name == "--ring-gap"   ? o.ringGap
                                 : o.vanishAfter) = *seconds;
-    } else if (name == "--rings") {
+    } else {  // --rings
       const auto count = Count(*value);
       if (!count) return bad("a count");
       o.rings = *count;
-    } else {
-      error = "unknown option " + name;
-      return std::nullopt;
     }
   }
   return o;
@@ -118,8 +129,8 @@ Options:
   --result TEXT        final result after ATH (or ATZ) ends a call: "NO CARRIER" (default),
                        "BUSY", "NO DIAL TONE", or none to send nothing
   --result-delay SEC   seconds from the OK of the hang-up to the final result (default 0.5)
-  --ring-every SEC     send RING every SEC seconds while on hook; the first comes SEC seconds
-                       after the first command heard
+  --ring-every SEC     send RING every SEC seconds (more than 0) while on hook; the first
+                       comes SEC seconds after the first command heard
   --rings N            stop the timed rings after N of them (default: no limit)
   --ring-gap SEC       seconds between the rings of the control command "ring N" (default 1)
   --vanish-after SEC   close the pseudo-terminal SEC seconds after the first command heard,
