@@ -98,19 +98,22 @@ wait_for 30 "record in the log" grep -q 'Pager was called on' Pager.log
 grep -q 'ATDT5552463' modem.log || fail "the modem was not dialled: $(cat modem.log)"
 [ "$(grep -c 'Pager was called on' Pager.log)" = 1 ] || fail "not one record: $(cat Pager.log)"
 
-# ---- HEADLESS LINES: to be completed once zintor writes one line per event without a terminal.
-# The lines expected in `out`, in order, each after a "YYYY-MM-DD HH:MM:SS " stamp (no
-# JOURNAL_STREAM here):
-#   Sending;ATZ
-#   Now Waiting For RINGS  ATL-Q to Exit
-#   RINGS 1 of 2
-#   RINGS 2 of 2
-#   Pausing For  0  Seconds
-#   CALLING ; 5552463
-#   NO CARRIER
-#   Pager was called on MM-DD-YYYY HH:MM:SS   (the record's own line in Pager.log)
-#   Now Waiting For RINGS  ATL-Q to Exit
-# ---- end of HEADLESS LINES
+# One line per event, each after a "YYYY-MM-DD HH:MM:SS " stamp (no JOURNAL_STREAM here); the
+# page's line is the record's own line in the log.
+wait_for 10 "the waiting text after the page" test "$(grep -c 'Now Waiting For RINGS' out)" -ge 2
+stamp='^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} '
+grep -Evq "$stamp" out && fail "a line without its time stamp: $(cat out)"
+record=$(grep -a 'Pager was called on' Pager.log | tr -d '\r')
+expected="Sending;ATZ
+Now Waiting For RINGS  ATL-Q to Exit
+RINGS 1 of 2
+RINGS 2 of 2
+Pausing For  0  Seconds
+CALLING ; 5552463
+NO CARRIER
+$record
+Now Waiting For RINGS  ATL-Q to Exit"
+diff <(echo "$expected") <(sed -E "s/$stamp//" out) || fail "the lines differ (expected < > out)"
 
 lock=""
 for folder in /var/lock /run/lock; do
@@ -131,4 +134,4 @@ zintor=""
 echo quit >modem.ctl
 wait "$modem" || fail "zinmodem ended badly: $(cat modem.out)"
 modem=""
-echo "== package check passed: a page made and logged by the installed programs"
+echo "== package check passed: a page made, logged and reported line by line by the installed programs"
