@@ -124,7 +124,7 @@ class MeteredTerminal : public Terminal {
     return world_.TakeKey();
   }
   void DiscardKeys() override { world_.DiscardKeys(); }
-  void IgnoreRedirectedKeys() override { world_.IgnoreRedirectedKeys(); }
+  bool IgnoreRedirectedKeys() override { return world_.IgnoreRedirectedKeys(); }
   std::uint8_t ShiftFlags() override { return world_.ShiftFlags(); }
   std::uint8_t EquipmentByte() override { return world_.EquipmentByte(); }
   std::uint8_t CrtPortByte() override { return world_.CrtPortByte(); }

@@ -31,6 +31,7 @@ struct Dispatcher {
   PagerConfig config;
   std::int16_t RingsNeeded = 2;
   bool AutoWait = false;
+  bool NoKeyboard = false;  // started with /W where no key can come: nobody can use the menu
   std::string StatusText = std::string(8, ' ') + "IDLE" + std::string(29, ' ');
 };
 
@@ -44,7 +45,8 @@ std::string JoinArguments(int argc, char** argv);
 void ParseCommandLine(Dispatcher& d, const std::string& commandLine);
 void DrawTitleScreen(Dispatcher& d);
 // The whole run: start-up, the main menu, the end; a fatal error ends in its report. Gives
-// back the exit status: 0, or kFatalExitStatus after the report.
+// back the exit status: 0, or kFatalExitStatus after the report and when a run without a
+// keyboard can go no further.
 int RunDispatcher(Dispatcher& d, const std::string& commandLine);
 
 // ---- settings ----
@@ -54,7 +56,9 @@ void LoadConfig(Dispatcher& d);
 void SaveConfig(const std::array<std::string, 7>& texts);
 
 // ---- screens ----
-void MainMenu(Dispatcher& d, bool& autoStart);
+// True when the user quit; false when the ring watcher returned and there is no keyboard to go on
+// with (NoKeyboard).
+bool MainMenu(Dispatcher& d, bool& autoStart);
 void ShowConfig(Dispatcher& d);
 void EditConfig(Dispatcher& d);
 

@@ -54,7 +54,7 @@ void ShowClosingScreen(Console& con) {
 
 }  // namespace
 
-void MainMenu(Dispatcher& d, bool& autoStart) {
+bool MainMenu(Dispatcher& d, bool& autoStart) {
   DrawMainMenu(d);
   for (;;) {
     KeyCode key = key::kNone;
@@ -69,6 +69,12 @@ void MainMenu(Dispatcher& d, bool& autoStart) {
       case 'w':
         WaitForCalls(d);
         d.serial.Close();  // whatever the ring watcher left open
+        if (d.NoKeyboard) {
+          // Nobody can choose anything here: end, as a failure, so that a service manager can
+          // start it again.
+          d.events.Line("Stopped waiting for calls, and no keyboard can reach the menu: ending");
+          return false;
+        }
         break;
       case 'C':
       case 'c':
@@ -77,7 +83,7 @@ void MainMenu(Dispatcher& d, bool& autoStart) {
       case 'Q':
       case 'q':
         ShowClosingScreen(d.con);
-        return;
+        return true;
       case key::kNone:
         Idle(d.con);  // nothing to do until a key comes
         break;

@@ -62,13 +62,14 @@ int RunDispatcher(Dispatcher& d, const std::string& commandLine) {
   int status = 0;
   try {
     ParseCommandLine(d, commandLine);
-    // Started to wait at once without a keyboard (a service): it runs until a signal ends it.
-    if (d.AutoWait) d.con.term.IgnoreRedirectedKeys();
+    // Started to wait at once without a keyboard (a service): it waits for calls until a signal
+    // ends it, or until the ring watcher gives up (a modem that refuses the initialisation).
+    if (d.AutoWait) d.NoKeyboard = d.con.term.IgnoreRedirectedKeys();
     d.StatusText = std::string(8, ' ') + "IDLE" + std::string(29, ' ');
     DrawTitleScreen(d);
     LoadConfig(d);
     bool autoStart = d.AutoWait;
-    MainMenu(d, autoStart);
+    if (!MainMenu(d, autoStart)) status = kFatalExitStatus;
     d.serial.Close();
   } catch (const FatalError& e) {
     d.serial.Close();

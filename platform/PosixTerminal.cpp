@@ -244,8 +244,9 @@ void PosixTerminal::DiscardKeys() {
   impl_->keys.Clear();
 }
 
-void PosixTerminal::IgnoreRedirectedKeys() {
+bool PosixTerminal::IgnoreRedirectedKeys() {
   if (!impl_->inTty) impl_->keysIgnored = true;
+  return impl_->keysIgnored;
 }
 
 std::uint8_t PosixTerminal::ShiftFlags() {

@@ -23,7 +23,7 @@ class PosixTerminal : public Terminal, public Waiter {
   void Bell() override;
   std::optional<KeyCode> TakeKey() override;
   void DiscardKeys() override;
-  void IgnoreRedirectedKeys() override;
+  bool IgnoreRedirectedKeys() override;
   std::uint8_t ShiftFlags() override;
   std::uint8_t EquipmentByte() override;
   std::uint8_t CrtPortByte() override;

@@ -28,8 +28,9 @@ class Terminal {
   virtual void DiscardKeys() = 0;
   // For a program that is to run on its own: keys that would not come from a terminal (a file, a
   // pipe, /dev/null) are not read at all, and a wait for a key lasts until a signal ends the
-  // program. Keys from a terminal are read as before.
-  virtual void IgnoreRedirectedKeys() = 0;
+  // program. Keys from a terminal are read as before. True when keys are now ignored: the
+  // program has no keyboard.
+  virtual bool IgnoreRedirectedKeys() = 0;
   // Byte 0040:0017: bit 3 an Alt key is down, bit 2 a Ctrl key is down.
   virtual std::uint8_t ShiftFlags() = 0;
   // Byte 0040:0010: the low byte of the equipment word (30h in bits 4-5: monochrome).

@@ -112,7 +112,10 @@ class World : public Terminal, public Clock, public Waiter, public EventLog {
   void Bell() override { ++bells; }
   std::optional<KeyCode> TakeKey() override;
   void DiscardKeys() override;
-  void IgnoreRedirectedKeys() override { keysIgnored = keysIgnored || !interactive; }
+  bool IgnoreRedirectedKeys() override {
+    keysIgnored = keysIgnored || !interactive;
+    return keysIgnored;
+  }
   std::uint8_t ShiftFlags() override;
   std::uint8_t EquipmentByte() override { return monochrome ? 0x30 : 0x20; }
   std::uint8_t CrtPortByte() override { return monochrome ? 0xB4 : 0xD4; }

@@ -64,6 +64,14 @@ TEST_F(EventLines, AWholePageWithoutATerminal) {
   EXPECT_EQ(Log(), fake::kSeparator + "Pager was called on 03-05-2026 10:00:28\r\n");
 }
 
+TEST_F(EventLines, ARefusedInitialisationWithoutAKeyboardEndsTheRunAsAFailure) {
+  folder.Write("pager.dat", Settings());
+  h.world.interactive = false;
+  replies["ATZ"] = {{0.05, "\r\nERROR\r\n"}};
+  EXPECT_EQ(RunDispatcher(d, "/W"), 1);
+  EXPECT_FALSE(h.world.serial.IsOpen());
+}
+
 struct RunCase {
   const char* name;
   std::string settings;  // the settings file; empty: none
@@ -100,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, EventRun,
     testing::Values(
         // Started to wait at once with the keys redirected: the keys typed are never read, and
-        // after the modem's refusal the menu waits for a signal.
+        // after the modem's refusal the run ends, since nobody can use the menu.
         RunCase{"RefusedWithoutKeys",
                 Settings(),
                 "/W",
@@ -108,8 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
                 {{1, 'q'}, {6, 'q'}},
                 {},
                 "\r\nERROR\r\n",
-                {"Sending;ATZ", "ATZ CASUED AN ERROR", "IDLE"},
-                false},
+                {"Sending;ATZ", "ATZ CASUED AN ERROR", "IDLE",
+                 "Stopped waiting for calls, and no keyboard can reach the menu: ending"},
+                true},
         // Without /W, redirected keys are read as typed keys.
         RunCase{"RedirectedKeysWithoutW",
                 Settings(),
