@@ -1,5 +1,6 @@
 #include "toolkit/FatalReport.h"
 
+#include "platform/FatalError.h"
 #include "toolkit/Pause.h"
 #include "toolkit/ReadKey.h"
 
@@ -13,9 +14,14 @@ void ShowFatalReport(Console& con, const std::string& text) {
     return;
   }
   Print(con, "Hit any key to return to system");
-  Pause(con, 0.5);
-  con.term.DiscardKeys();
-  WaitKey(con);
+  try {
+    Pause(con, 0.5);
+    con.term.DiscardKeys();
+    WaitKey(con);
+  } catch (const FatalError&) {
+    // The terminal went away while the report waited for its key: nobody is left to press one.
+    return;
+  }
   Print(con, "", true);
   Flush(con);
 }

@@ -95,6 +95,7 @@ void World::Echo(std::string_view cp437, bool lineEnd) {
 }
 
 std::optional<KeyCode> World::TakeKey() {
+  if (keyboardGoneAt && Seconds() >= *keyboardGoneAt) throw MakeError(err::kDeviceIoError, "tty");
   if (keysIgnored || keys_.empty() || keys_.front().at > now_) return std::nullopt;
   KeyCode k = keys_.front().key;
   keys_.pop_front();
@@ -159,6 +160,7 @@ void World::WaitForNext(bool keys, SerialLine* line, double seconds) {
   };
   if (keys && !keysIgnored) {
     if (!keys_.empty()) consider(keys_.front().at);
+    if (keyboardGoneAt) consider(ToMicros(*keyboardGoneAt));
     auto shift = shifts_.upper_bound(now_);
     if (shift != shifts_.end()) consider(shift->first);
   }

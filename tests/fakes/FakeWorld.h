@@ -82,7 +82,8 @@ class World : public Terminal, public Clock, public Waiter, public EventLog {
   void ShiftAt(double at, std::uint8_t flags);
 
   bool monochrome = false;
-  bool interactive = true;                  // keys and screen are a terminal
+  std::optional<double> keyboardGoneAt;  // from then on, taking a key fails: the terminal hung up
+  bool interactive = true;               // keys and screen are a terminal
   DateTime start{2026, 3, 5, 10, 0, 0, 0};  // the local time at virtual second 0
 
   // --- what the program did ---

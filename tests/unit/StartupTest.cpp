@@ -90,5 +90,13 @@ TEST(Startup, RedirectedConsoleReportsWithoutWaiting) {
   EXPECT_EQ(h.world.echo.find("Hit any key"), std::string::npos);
 }
 
+TEST(Startup, ATerminalThatHangsUpDuringTheReportsKeyWaitEndsTheRunWithItsStatus) {
+  fake::TempFolder folder{true};
+  fake::Harness h;
+  Dispatcher d(h.con, h.world.serial, h.world);
+  h.world.keyboardGoneAt = 3;
+  EXPECT_EQ(RunDispatcher(d, ""), 1);
+}
+
 }  // namespace
 }  // namespace zintor
