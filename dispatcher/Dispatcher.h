@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/FileSystem.h"
 #include "platform/SerialLine.h"
 #include "toolkit/Console.h"
 
@@ -21,10 +22,11 @@ struct PagerConfig {
 
 // Everything the dispatcher keeps for its run; built fresh by each test.
 struct Dispatcher {
-  Dispatcher(Console& c, SerialLine& s) : con(c), serial(s) {}
+  Dispatcher(Console& c, SerialLine& s, FileSystem& f) : con(c), serial(s), files(f) {}
 
   Console& con;
   SerialLine& serial;
+  FileSystem& files;
 
   PagerConfig config;
   std::int16_t RingsNeeded = 2;
@@ -48,7 +50,7 @@ void RunDispatcher(Dispatcher& d, const std::string& commandLine);
 // Reads the settings from `data` (the settings file's bytes) into `config`.
 void ParseConfig(std::string_view data, PagerConfig& config);
 void LoadConfig(Dispatcher& d);
-void SaveConfig(const std::array<std::string, 7>& texts);
+void SaveConfig(Dispatcher& d, const std::array<std::string, 7>& texts);
 
 // ---- screens ----
 void MainMenu(Dispatcher& d, bool& autoStart);

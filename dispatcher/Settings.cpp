@@ -4,7 +4,6 @@
 
 #include "dispatcher/Dispatcher.h"
 #include "platform/FatalError.h"
-#include "platform/Files.h"
 
 namespace zintor {
 namespace {
@@ -139,7 +138,10 @@ void ParseConfig(std::string_view data, PagerConfig& config) {
 
 void LoadConfig(Dispatcher& d) {
   InRoutine("LoadConfig", [&] {
-    const std::string data = ReadWholeFile(kSettingsReadName);
+    const auto file = d.files.OpenForReading(kSettingsReadName);
+    std::string data;
+    char buffer[4096];
+    while (const std::size_t n = file->Read(buffer)) data.append(buffer, n);
     try {
       ParseConfig(data, d.config);
     } catch (FatalError& e) {
@@ -149,11 +151,11 @@ void LoadConfig(Dispatcher& d) {
   });
 }
 
-void SaveConfig(const std::array<std::string, 7>& texts) {
+void SaveConfig(Dispatcher& d, const std::array<std::string, 7>& texts) {
   InRoutine("SaveConfig", [&] {
     std::string data;
     for (const auto& text : texts) data += text + "\r\n";
-    ReplaceFile(kSettingsWriteName, data);
+    d.files.ReplaceFile(kSettingsWriteName, data);
   });
 }
 

@@ -7,7 +7,7 @@ int main() {
   zintor::Console con(platform.terminal(), platform.clock(), platform.waiter());
   zintor::FdCommandOutput messages;
   zintor::CommandLayer commands(messages, &platform.terminal());
-  zintor::Installer installer(con, commands);
+  zintor::Installer installer(con, commands, platform.files());
   zintor::RunInstaller(installer);
   return 0;
 }

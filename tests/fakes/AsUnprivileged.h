@@ -11,13 +11,15 @@ namespace zintor::fake {
 inline constexpr uid_t kNobody = 65534;
 
 // Runs `body` in a child process as an unprivileged user, so that permissions are enforced even
-// when the tests run as root. Returns what the body returned, or -1 if the child could not run it.
+// when the tests run as root (run by anyone else, the child keeps its user: permissions bind it
+// already). Returns what the body returned, or -1 if the child could not run it.
 inline int AsUnprivileged(const std::function<int()>& body) {
   const pid_t child = fork();
   if (child < 0) return -1;
   if (child == 0) {
-    if (setgroups(0, nullptr) != 0 && geteuid() == 0) _exit(126);
-    if (setresgid(kNobody, kNobody, kNobody) != 0 || setresuid(kNobody, kNobody, kNobody) != 0)
+    if (geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+         setresuid(kNobody, kNobody, kNobody) != 0))
       _exit(126);
     _exit(body());
   }

@@ -13,6 +13,7 @@
 #include "platform/SerialLine.h"
 #include "platform/Terminal.h"
 #include "platform/Waiter.h"
+#include "tests/fakes/MemoryFileSystem.h"
 
 namespace zintor::fake {
 
@@ -92,6 +93,7 @@ class World : public Terminal, public Clock, public Waiter {
   int bells = 0;
   std::string echo;  // the text stream, lines ended by '\n'
   Serial serial{*this};
+  MemoryFileSystem files;
 
   double Seconds() const { return static_cast<double>(now_) / 1e6; }
   std::int64_t Micros() const { return now_; }

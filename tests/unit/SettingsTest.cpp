@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 using namespace std::string_literals;
 
 #include "dispatcher/Dispatcher.h"
 #include "platform/FatalError.h"
+#include "tests/fakes/Failure.h"
 #include "tests/fakes/Harness.h"
-#include "tests/fakes/TempFolder.h"
 
 namespace zintor {
 namespace {
@@ -110,31 +111,45 @@ TEST(LoadSettings, LineEndsAndSpecialBytes) {
   EXPECT_EQ(c.Port, "A\n\rB");
 }
 
-TEST(SaveSettings, WritesTheTextsAsTheyAreAndReloads) {
-  fake::TempFolder folder{true};
-  folder.Write("PAGER.DAT", "old");
-  SaveConfig({"COM2", "9600", "555,,", "", "Pager.log", " 10", "AT"});
-  EXPECT_EQ(folder.List(), "PAGER.DAT");  // one settings file, whatever its case
-  EXPECT_EQ(folder.Read("PAGER.DAT"), "COM2\r\n9600\r\n555,,\r\n\r\nPager.log\r\n 10\r\nAT\r\n");
+// The dispatcher over a fake file system, for saving and loading the settings file.
+struct SettingsFile : testing::Test {
   fake::Harness h;
-  Dispatcher d(h.con, h.world.serial);
+  fake::MemoryFileSystem& files = h.world.files;
+  Dispatcher d{h.con, h.world.serial, files};
+};
+
+using SaveSettings = SettingsFile;
+
+TEST_F(SaveSettings, WritesTheTextsAsTheyAreAndReloads) {
+  files.Write("PAGER.DAT", "old");
+  SaveConfig(d, {"COM2", "9600", "555,,", "", "Pager.log", " 10", "AT"});
+  EXPECT_EQ(files.List(), "PAGER.DAT");  // one settings file, whatever its case
+  EXPECT_EQ(files.Read("PAGER.DAT"), "COM2\r\n9600\r\n555,,\r\n\r\nPager.log\r\n 10\r\nAT\r\n");
   LoadConfig(d);
   EXPECT_EQ(d.config.Data, "");
   EXPECT_EQ(d.config.Delay, 10);
 }
 
-TEST(LoadSettings, AMissingFileIsReportedWithItsName) {
-  fake::TempFolder folder{true};
-  fake::Harness h;
-  Dispatcher d(h.con, h.world.serial);
-  try {
-    LoadConfig(d);
-    FAIL() << "loaded";
-  } catch (const FatalError& e) {
-    EXPECT_EQ(e.message, "File not found");
-    EXPECT_EQ(e.routine, "LoadConfig");
-    EXPECT_EQ(e.object, "PAGER.DAT");
+TEST_F(SaveSettings, AFailedSaveEndsInItsReportAndKeepsTheOldFile) {
+  const struct {
+    int error;
+    const char* report;
+  } cases[] = {
+      {ENOSPC, "Disk full in SaveConfig (pager.dat)"},
+      {EACCES, "Permission denied in SaveConfig (pager.dat)"},
+      {EROFS, "Path/File access error in SaveConfig (pager.dat)"},
+  };
+  files.Write("Pager.dat", "old");
+  for (const auto& c : cases) {
+    files.Fail(fake::MemoryFileSystem::Call::kReplace, c.error);
+    EXPECT_EQ(fake::FailureOf([&] { SaveConfig(d, {"COM2", "", "", "", "", "", ""}); }), c.report);
+    EXPECT_EQ(files.List(), "Pager.dat");
+    EXPECT_EQ(files.Read("Pager.dat"), "old");
   }
+}
+
+TEST_F(SettingsFile, AMissingFileIsReportedWithItsName) {
+  EXPECT_EQ(fake::FailureOf([&] { LoadConfig(d); }), "File not found in LoadConfig (PAGER.DAT)");
 }
 
 }  // namespace

@@ -1,62 +1,48 @@
-#include "platform/Files.h"
+#include "platform/PosixFileSystem.h"
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "platform/FatalError.h"
+#include "platform/FileRules.h"
 #include "platform/WriteAll.h"
 
 namespace zintor {
 namespace {
 
-// The folder part of `name` ("" for a bare name) and its last part.
-std::pair<std::string, std::string> SplitName(const std::string& name) {
-  const auto slash = name.rfind('/');
-  if (slash == std::string::npos) return {"", name};
-  return {name.substr(0, slash + 1), name.substr(slash + 1)};
-}
-
-bool FolderExists(const std::string& name) {
+bool FolderMissing(const std::string& name) {
   const std::string folder = SplitName(name).first;
-  if (folder.empty()) return true;
+  if (folder.empty()) return false;
   struct stat st {};
-  return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
 }
 
-// The error for a failed system call on `name`.
+// The error for a system call on `name` that failed with `error`.
 FatalError ErrorFor(int error, const std::string& name) {
-  switch (error) {
-    case ENOENT:
-      return MakeError(FolderExists(name) ? err::kFileNotFound : err::kPathNotFound, name);
-    case ENOTDIR:
-      return MakeError(err::kPathNotFound, name);
-    case ENOSPC:
-    case EDQUOT:
-      return MakeError(err::kDiskFull, name);
-    case EACCES:
-    case EPERM:
-      return MakeError(err::kPermissionDenied, name);
-    case ENAMETOOLONG:
-    case EINVAL:
-    case EILSEQ:
-      return MakeError(err::kBadFileName, name);
-    case EIO:
-      return MakeError(err::kDeviceIoError, name);
-    default:
-      return MakeError(err::kPathFileAccess, name);
-  }
+  return FileError(error, name, error == ENOENT && FolderMissing(name));
 }
 
-void CheckName(const std::string& name) {
-  if (name.empty()) throw MakeError(err::kBadFileNameOrNumber, name);
-  if (name.find('\0') != std::string::npos) throw MakeError(err::kBadFileName, name);
-}
+class PosixInFile : public InFile {
+ public:
+  PosixInFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+  ~PosixInFile() override { ::close(fd_); }
+
+  std::size_t Read(std::span<char> into) override {
+    for (;;) {
+      const ssize_t n = ::read(fd_, into.data(), into.size());
+      if (n >= 0) return static_cast<std::size_t>(n);
+      if (errno != EINTR) throw ErrorFor(errno, name_);
+    }
+  }
+
+ private:
+  int fd_;
+  std::string name_;
+};
 
 class PosixOutFile : public OutFile {
  public:
@@ -102,36 +88,21 @@ std::string ResolveName(const std::string& name) {
       found = base;
       break;
     }
-    if (found.empty() && ::strcasecmp(entry->d_name, base.c_str()) == 0) found = entry->d_name;
+    if (found.empty() && SameIgnoringCase(entry->d_name, base)) found = entry->d_name;
   }
   ::closedir(dir);
   return found.empty() ? name : folder + found;
 }
 
-std::string ReadWholeFile(const std::string& name) {
-  CheckName(name);
-  const std::string path = ResolveName(name);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::unique_ptr<InFile> PosixFileSystem::OpenForReading(const std::string& name) {
+  CheckFileName(name);
+  const int fd = ::open(ResolveName(name).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw ErrorFor(errno, name);
-  std::string data;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      throw ErrorFor(error, name);
-    }
-    if (n == 0) break;
-    data.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return data;
+  return std::make_unique<PosixInFile>(fd, name);
 }
 
-void ReplaceFile(const std::string& name, std::string_view data) {
-  CheckName(name);
+void PosixFileSystem::ReplaceFile(const std::string& name, std::string_view data) {
+  CheckFileName(name);
   const std::string path = ResolveName(name);
   struct stat old {};
   const bool exists = ::stat(path.c_str(), &old) == 0;
@@ -158,15 +129,15 @@ void ReplaceFile(const std::string& name, std::string_view data) {
   }
 }
 
-std::unique_ptr<OutFile> CreateFile(const std::string& name) {
-  CheckName(name);
+std::unique_ptr<OutFile> PosixFileSystem::CreateFile(const std::string& name) {
+  CheckFileName(name);
   const int fd = ::open(ResolveName(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) throw ErrorFor(errno, name);
   return std::make_unique<PosixOutFile>(fd, name, -1);
 }
 
-std::unique_ptr<OutFile> OpenForAppend(const std::string& name) {
-  CheckName(name);
+std::unique_ptr<OutFile> PosixFileSystem::OpenForAppend(const std::string& name) {
+  CheckFileName(name);
   const int fd = ::open(ResolveName(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) throw ErrorFor(errno, name);
   auto fail = [&](int error) {
@@ -177,13 +148,13 @@ std::unique_ptr<OutFile> OpenForAppend(const std::string& name) {
   if (::fstat(fd, &st) != 0) fail(errno);
   if (S_ISDIR(st.st_mode)) fail(EISDIR);
   off_t position = st.st_size;
-  const off_t tail = std::min<off_t>(st.st_size, 128);
+  const off_t tail = std::min<off_t>(st.st_size, kMarkWindow);
   if (tail > 0) {
-    char buffer[128];
+    char buffer[kMarkWindow];
     const ssize_t n = ::pread(fd, buffer, static_cast<std::size_t>(tail), st.st_size - tail);
     if (n < 0) fail(errno);
-    const void* mark = std::memchr(buffer, 26, static_cast<std::size_t>(n));
-    if (mark) position = st.st_size - tail + (static_cast<const char*>(mark) - buffer);
+    position -=
+        static_cast<off_t>(BackToMark(std::string_view(buffer, static_cast<std::size_t>(n))));
   }
   if (::lseek(fd, position, SEEK_SET) < 0) fail(errno);
   return std::make_unique<PosixOutFile>(fd, name, position == st.st_size ? st.st_size : -1);

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "platform/FatalError.h"
+#include "platform/PosixFileSystem.h"
+#include "tests/fakes/AsUnprivileged.h"
+#include "tests/fakes/TempFolder.h"
+
+namespace zintor {
+namespace {
+
+std::string MessageOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const FatalError& e) {
+    return e.message;
+  }
+  return "no error";
+}
+
+// The machine's files, seen from a fresh temporary folder.
+struct PosixFiles : testing::Test {
+  fake::TempFolder folder{true};
+  PosixFileSystem files;
+
+  // The whole of a file, read through the file system.
+  std::string ReadWholeFile(const std::string& name) {
+    const auto file = files.OpenForReading(name);
+    std::string data;
+    char buffer[100];
+    while (const std::size_t n = file->Read(buffer)) data.append(buffer, n);
+    return data;
+  }
+};
+
+TEST_F(PosixFiles, NamesMatchWithoutRegardToCase) {
+  folder.Write("Pager.dat", "one");
+  EXPECT_EQ(ReadWholeFile("PAGER.DAT"), "one");
+  files.ReplaceFile("pager.dat", "two");
+  files.CreateFile("PAGER.dat")->Write("three");
+  EXPECT_EQ(folder.List(), "Pager.dat");
+  EXPECT_EQ(folder.Read("Pager.dat"), "three");
+  files.CreateFile("new.TXT");
+  EXPECT_EQ(folder.List(), "Pager.dat new.TXT");
+}
+
+TEST_F(PosixFiles, ReplaceKeepsThePermissionsAndLeavesNoTemporaryFile) {
+  folder.Write("pager.dat", "old");
+  chmod("pager.dat", 0640);
+  files.ReplaceFile("pager.dat", "new");
+  struct stat st {};
+  stat("pager.dat", &st);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(folder.List(), "pager.dat");
+}
+
+TEST_F(PosixFiles, FailuresNameTheirCause) {
+  EXPECT_EQ(MessageOf([&] { ReadWholeFile("missing.dat"); }), "File not found");
+  EXPECT_EQ(MessageOf([&] { ReadWholeFile("nofolder/x.dat"); }), "Path not found");
+  EXPECT_EQ(MessageOf([&] { files.OpenForAppend("nofolder/x.log"); }), "Path not found");
+  EXPECT_EQ(MessageOf([&] { files.OpenForAppend(""); }), "Bad file name or number");
+  EXPECT_EQ(MessageOf([&] { files.OpenForAppend(std::string(300, 'x')); }), "Bad file name");
+  mkdir("folder.log", 0755);
+  EXPECT_EQ(MessageOf([&] { files.OpenForAppend("folder.log"); }), "Path/File access error");
+}
+
+TEST_F(PosixFiles, AReadOnlySettingsFileIsNotReplaced) {
+  folder.Write("pager.dat", "old");
+  chmod("pager.dat", 0444);
+  chmod(folder.str().c_str(), 0777);
+  const int result = fake::AsUnprivileged([&] {
+    return MessageOf([&] { files.ReplaceFile("pager.dat", "new"); }) == "Permission denied" ? 0 : 1;
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(folder.Read("pager.dat"), "old");
+  EXPECT_EQ(folder.List(), "pager.dat");
+}
+
+TEST_F(PosixFiles, AReadOnlyLogIsLeftAsItWas) {
+  folder.Write("Pager.log", "old\r\n");
+  chmod("Pager.log", 0444);
+  chmod(folder.str().c_str(), 0777);
+  const int result = fake::AsUnprivileged([&] {
+    return MessageOf([&] { files.OpenForAppend("Pager.log")->Write("new"); }) == "Permission denied"
+               ? 0
+               : 1;
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(folder.Read("Pager.log"), "old\r\n");
+}
+
+TEST_F(PosixFiles, AppendStartsAtAnEndOfFileMarkInTheLast128Bytes) {
+  folder.Write("a.log", "abc\x1A\x1Azz");
+  files.OpenForAppend("a.log")->Write("XY");
+  EXPECT_EQ(folder.Read("a.log"), "abcXYzz");
+  // A mark further back than 128 bytes from the end is kept.
+  folder.Write("b.log", "\x1A" + std::string(200, '-'));
+  files.OpenForAppend("B.LOG")->Write("!");
+  EXPECT_EQ(folder.Read("b.log"), "\x1A" + std::string(200, '-') + "!");
+}
+
+}  // namespace
+}  // namespace zintor
