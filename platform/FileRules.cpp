@@ -13,12 +13,19 @@ struct ErrnoCode {
   int code;
 };
 constexpr ErrnoCode kFileErrors[] = {
-    {ENOENT, err::kFileNotFound},      {ENOTDIR, err::kPathNotFound},
-    {ENOSPC, err::kDiskFull},          {EDQUOT, err::kDiskFull},
-    {EACCES, err::kPermissionDenied},  {EPERM, err::kPermissionDenied},
-    {ENAMETOOLONG, err::kBadFileName}, {EINVAL, err::kBadFileName},
-    {EILSEQ, err::kBadFileName},       {ENXIO, err::kBadFileName},
-    {ENODEV, err::kBadFileName},       {EIO, err::kDeviceIoError},
+    {ENOENT, err::kFileNotFound},
+    {ENOTDIR, err::kPathNotFound},
+    {ENOSPC, err::kDiskFull},
+    {EDQUOT, err::kDiskFull},
+    {EACCES, err::kPermissionDenied},
+    {EPERM, err::kPermissionDenied},
+    {ENAMETOOLONG, err::kBadFileName},
+    {EINVAL, err::kBadFileName},
+    {EILSEQ, err::kBadFileName},
+    {ENXIO, err::kBadFileName},
+    {ENODEV, err::kBadFileName},
+    {EIO, err::kDeviceIoError},
+    {EWOULDBLOCK, err::kPermissionDenied},  // locked by another program
 };
 
 char Lower(char c) {

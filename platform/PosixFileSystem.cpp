@@ -2,11 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "platform/FileRules.h"
 #include "platform/WriteAll.h"
@@ -68,6 +71,26 @@ class PosixOutFile : public OutFile {
   std::string name_;
   off_t keepOnFailure_;  // the length to cut the file back to on failure, or -1
 };
+
+// Takes the file's lock, waiting up to `patience` for another holder to let go; false with errno
+// set when it is still held then. Where the file system keeps no locks, goes on without one.
+bool LockWithin(int fd, std::chrono::milliseconds patience) {
+  using namespace std::chrono_literals;
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  std::chrono::milliseconds pause = 1ms;
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return true;
+    const auto left = deadline - std::chrono::steady_clock::now();
+    if (left <= 0ms) {
+      errno = EWOULDBLOCK;
+      return false;
+    }
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, left));
+    pause = std::min(pause * 2, 32ms);
+  }
+}
 
 mode_t CreationMode() {
   const mode_t mask = ::umask(0);
@@ -144,20 +167,27 @@ std::unique_ptr<OutFile> PosixFileSystem::OpenForAppend(const std::string& name)
     ::close(fd);
     throw ErrorFor(error, name);
   };
+  // Held until the file is closed, after the record is on the disk: another zintor sharing the
+  // log neither writes in between the look for the mark and the write, nor cuts a record back.
+  if (!LockWithin(fd, lockPatience_)) fail(errno);
   struct stat st {};
   if (::fstat(fd, &st) != 0) fail(errno);
   if (S_ISDIR(st.st_mode)) fail(EISDIR);
-  off_t position = st.st_size;
+  std::size_t back = 0;
   const off_t tail = std::min<off_t>(st.st_size, kMarkWindow);
   if (tail > 0) {
     char buffer[kMarkWindow];
     const ssize_t n = ::pread(fd, buffer, static_cast<std::size_t>(tail), st.st_size - tail);
     if (n < 0) fail(errno);
-    position -=
-        static_cast<off_t>(BackToMark(std::string_view(buffer, static_cast<std::size_t>(n))));
+    back = BackToMark(std::string_view(buffer, static_cast<std::size_t>(n)));
   }
-  if (::lseek(fd, position, SEEK_SET) < 0) fail(errno);
-  return std::make_unique<PosixOutFile>(fd, name, position == st.st_size ? st.st_size : -1);
+  if (back > 0) {
+    if (::lseek(fd, st.st_size - static_cast<off_t>(back), SEEK_SET) < 0) fail(errno);
+    return std::make_unique<PosixOutFile>(fd, name, -1);
+  }
+  // At the end, as an append: a writer that takes no lock cannot overwrite the record either.
+  if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_APPEND) != 0) fail(errno);
+  return std::make_unique<PosixOutFile>(fd, name, st.st_size);
 }
 
 }  // namespace zintor

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,6 +92,17 @@ TEST_F(PosixFiles, AReadOnlyLogIsLeftAsItWas) {
   });
   EXPECT_EQ(result, 0);
   EXPECT_EQ(folder.Read("Pager.log"), "old\r\n");
+}
+
+TEST_F(PosixFiles, ALogThatAnotherProgramKeepsLockedIsRefusedAfterAWhile) {
+  folder.Write("Pager.log", "old\r\n");
+  const int holder = open("Pager.log", O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  PosixFileSystem impatient(std::chrono::milliseconds(50));
+  EXPECT_EQ(MessageOf([&] { impatient.OpenForAppend("Pager.log"); }), "Permission denied");
+  close(holder);
+  impatient.OpenForAppend("Pager.log")->Write("new");
+  EXPECT_EQ(folder.Read("Pager.log"), "old\r\nnew");
 }
 
 TEST_F(PosixFiles, AppendStartsAtAnEndOfFileMarkInTheLast128Bytes) {
