@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/CommandLayer.h"
+#include "platform/FileRules.h"
+#include "platform/PosixFileSystem.h"
 #include "platform/WriteAll.h"
 
 namespace zintor {
@@ -22,6 +24,8 @@ bool HasDriveLetter(const std::string& path) {
 }
 
 // The regular files of the current folder (links to regular files included), sorted by name.
+// Names are matched without regard to case, so of several that differ only in case the one a
+// program here reads is the file of that name.
 std::vector<std::string> FilesHere() {
   std::vector<std::string> names;
   DIR* dir = ::opendir(".");
@@ -32,7 +36,10 @@ std::vector<std::string> FilesHere() {
   }
   ::closedir(dir);
   std::sort(names.begin(), names.end());
-  return names;
+  std::vector<std::string> files;
+  for (const auto& name : names)
+    if (ChooseCaseVariant(names, name) == name) files.push_back(name);
+  return files;
 }
 
 // A file name as it may be shown: control characters (C0, DEL and C1) become '?', so a name
@@ -99,7 +106,7 @@ Outcome CopyOne(const std::string& name, const std::string& folder, int& error) 
     error = errno;
     return Outcome::kFailed;
   }
-  const std::string target = folder + name;
+  const std::string target = ResolveName(folder + name);
   struct stat source {};
   struct stat existing {};
   Outcome outcome = Outcome::kCopied;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "platform/FileRules.h"
 #include "platform/WriteAll.h"
@@ -105,16 +106,11 @@ std::string ResolveName(const std::string& name) {
   if (base.empty()) return name;
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
   if (!dir) return name;
-  std::string found;
-  while (const dirent* entry = ::readdir(dir)) {
-    if (std::strcmp(entry->d_name, base.c_str()) == 0) {
-      found = base;
-      break;
-    }
-    if (found.empty() && SameIgnoringCase(entry->d_name, base)) found = entry->d_name;
-  }
+  std::vector<std::string> variants;
+  while (const dirent* entry = ::readdir(dir))
+    if (SameIgnoringCase(entry->d_name, base)) variants.emplace_back(entry->d_name);
   ::closedir(dir);
-  return found.empty() ? name : folder + found;
+  return folder + ChooseCaseVariant(variants, base).value_or(base);
 }
 
 std::unique_ptr<InFile> PosixFileSystem::OpenForReading(const std::string& name) {

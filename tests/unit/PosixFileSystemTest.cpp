@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/FatalError.h"
 #include "platform/PosixFileSystem.h"
@@ -47,6 +49,33 @@ TEST_F(PosixFiles, NamesMatchWithoutRegardToCase) {
   EXPECT_EQ(folder.Read("Pager.dat"), "three");
   files.CreateFile("new.TXT");
   EXPECT_EQ(folder.List(), "Pager.dat new.TXT");
+}
+
+// With several files whose names differ only in case, reading, saving and creating all reach the
+// byte-wise smallest name, whatever the case asked for; the others are left as they are.
+TEST_F(PosixFiles, AmongCaseVariantsEveryCallReachesTheSameOne) {
+  const struct {
+    std::vector<std::string> names;
+    std::string chosen;
+  } cases[] = {
+      {{"PAGER.DAT", "pager.dat"}, "PAGER.DAT"},
+      {{"pager.dat", "Pager.dat", "pAGER.dat"}, "Pager.dat"},
+  };
+  for (const auto& c : cases) {
+    for (const std::string asked : {"PAGER.DAT", "pager.dat", "Pager.dat"}) {
+      fake::TempFolder here{true};
+      for (const auto& name : c.names) here.Write(name, name);
+      const std::string trace = c.chosen + " asked as " + asked;
+      EXPECT_EQ(ReadWholeFile(asked), c.chosen) << trace;
+      files.ReplaceFile(asked, "saved");
+      EXPECT_EQ(ReadWholeFile(asked), "saved") << trace;
+      files.CreateFile(asked)->Write("created");
+      files.OpenForAppend(asked)->Write(" and added");
+      for (const auto& name : c.names)
+        EXPECT_EQ(here.Read(name), name == c.chosen ? "created and added" : name) << trace;
+      EXPECT_EQ(ResolveName(asked), c.chosen) << trace;
+    }
+  }
 }
 
 TEST_F(PosixFiles, ReplaceKeepsThePermissionsAndLeavesNoTemporaryFile) {
