@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -86,6 +87,52 @@ TEST_F(PosixFiles, ReplaceKeepsThePermissionsAndLeavesNoTemporaryFile) {
   stat("pager.dat", &st);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_EQ(folder.List(), "pager.dat");
+}
+
+// A settings file kept elsewhere behind a symbolic link: the save replaces the file the link
+// leads to, with its owner, group and mode, and the link stays a link.
+TEST_F(PosixFiles, ReplaceThroughASymbolicLinkReplacesItsTargetAndKeepsTheLink) {
+  const struct {
+    const char* name;
+    // Link name and what it points to; one starting with '/' is absolute, in the test's folder.
+    std::vector<std::pair<std::string, std::string>> links;
+    std::string target;
+  } cases[] = {
+      {"relative into a folder", {{"pager.dat", "keep/settings"}}, "keep/settings"},
+      {"absolute", {{"pager.dat", "/keep/settings"}}, "keep/settings"},
+      {"a chain", {{"pager.dat", "keep/link"}, {"keep/link", "settings"}}, "keep/settings"},
+      {"to no file yet", {{"pager.dat", "keep/new"}}, "keep/new"},
+  };
+  for (const auto& c : cases) {
+    fake::TempFolder here{true};
+    std::filesystem::create_directory("keep");
+    here.Write("keep/settings", "old");
+    chmod("keep/settings", 0640);
+    // Owned by someone else where that can be arranged (as root).
+    if (geteuid() == 0) {
+      ASSERT_EQ(chown("keep/settings", fake::kNobody, fake::kNobody), 0);
+    }
+    struct stat before {};
+    stat("keep/settings", &before);
+    for (const auto& [link, to] : c.links) {
+      const std::string at = to.front() == '/' ? here.str() + to : to;
+      ASSERT_EQ(symlink(at.c_str(), link.c_str()), 0);
+    }
+
+    files.ReplaceFile("PAGER.DAT", "new");
+    EXPECT_EQ(here.Read(c.target), "new") << c.name;
+    struct stat link {};
+    EXPECT_EQ(lstat("pager.dat", &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode)) << c.name;
+    EXPECT_EQ(here.List(), "keep pager.dat") << c.name;
+    struct stat after {};
+    stat(c.target.c_str(), &after);
+    if (c.target == "keep/settings") {
+      EXPECT_EQ(after.st_mode & 07777, 0640u) << c.name;
+      EXPECT_EQ(after.st_uid, before.st_uid) << c.name;
+      EXPECT_EQ(after.st_gid, before.st_gid) << c.name;
+    }
+  }
 }
 
 TEST_F(PosixFiles, FailuresNameTheirCause) {
