@@ -184,7 +184,11 @@ std::unique_ptr<OutFile> PosixFileSystem::CreateFile(const std::string& name) {
 
 std::unique_ptr<OutFile> PosixFileSystem::OpenForAppend(const std::string& name) {
   CheckFileName(name);
-  const int fd = ::open(ResolveName(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  const std::string path = ResolveName(name);
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  // A log that may be written but not read: its end-of-file mark cannot be looked for.
+  const bool readable = fd >= 0 || errno != EACCES;
+  if (!readable) fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) throw ErrorFor(errno, name);
   auto fail = [&](int error) {
     ::close(fd);
@@ -198,7 +202,7 @@ std::unique_ptr<OutFile> PosixFileSystem::OpenForAppend(const std::string& name)
   if (S_ISDIR(st.st_mode)) fail(EISDIR);
   std::size_t back = 0;
   const off_t tail = std::min<off_t>(st.st_size, kMarkWindow);
-  if (tail > 0) {
+  if (readable && tail > 0) {
     char buffer[kMarkWindow];
     const ssize_t n = ::pread(fd, buffer, static_cast<std::size_t>(tail), st.st_size - tail);
     if (n < 0) fail(errno);

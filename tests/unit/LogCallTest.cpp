@@ -34,6 +34,13 @@ TEST_F(LogCallTest, TheRecordOverwritesAnEndOfFileMark) {
             "old\r\n" + kSeparator + "Pager was called on 03-05-2026 10:00:00\r\n");
 }
 
+TEST_F(LogCallTest, ALogThatCannotBeReadGetsTheRecordAtItsEnd) {
+  files.Write("Pager.log", "old\r\n\x1A");
+  files.writeOnly.insert("Pager.log");
+  LogCall(d);
+  EXPECT_EQ(Log(), "old\r\n\x1A" + kSeparator + "Pager was called on 03-05-2026 10:00:00\r\n");
+}
+
 struct TimeCase {
   DateTime now;
   const char* written;

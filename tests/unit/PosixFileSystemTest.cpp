@@ -157,17 +157,29 @@ TEST_F(PosixFiles, AReadOnlySettingsFileIsNotReplaced) {
   EXPECT_EQ(folder.List(), "pager.dat");
 }
 
-TEST_F(PosixFiles, AReadOnlyLogIsLeftAsItWas) {
-  folder.Write("Pager.log", "old\r\n");
-  chmod("Pager.log", 0444);
-  chmod(folder.str().c_str(), 0777);
-  const int result = fake::AsUnprivileged([&] {
-    return MessageOf([&] { files.OpenForAppend("Pager.log")->Write("new"); }) == "Permission denied"
-               ? 0
-               : 1;
-  });
-  EXPECT_EQ(result, 0);
-  EXPECT_EQ(folder.Read("Pager.log"), "old\r\n");
+// A log an ordinary user may only read is left as it was; one the user may only write gets the
+// record at its end, as no end-of-file mark can be looked for.
+TEST_F(PosixFiles, ALogIsWrittenAsFarAsItsPermissionsAllow) {
+  const struct {
+    mode_t mode;
+    const char* message;
+    std::string after;
+  } cases[] = {
+      {0444, "Permission denied", "old\r\n\x1A"},
+      {0222, "no error", "old\r\n\x1Anew"},
+  };
+  for (const auto& c : cases) {
+    fake::TempFolder here{true};
+    here.Write("Pager.log", "old\r\n\x1A");
+    chmod("Pager.log", c.mode);
+    chmod(here.str().c_str(), 0777);
+    const int result = fake::AsUnprivileged([&] {
+      return MessageOf([&] { files.OpenForAppend("Pager.log")->Write("new"); }) == c.message ? 0
+                                                                                             : 1;
+    });
+    EXPECT_EQ(result, 0) << std::oct << c.mode;
+    EXPECT_EQ(here.Read("Pager.log"), c.after) << std::oct << c.mode;
+  }
 }
 
 TEST_F(PosixFiles, ALogThatAnotherProgramKeepsLockedIsRefusedAfterAWhile) {
