@@ -113,6 +113,19 @@ bool LockWithin(int fd, std::chrono::milliseconds patience) {
   }
 }
 
+// Opens `path` with `flags` (and O_CREAT's mode 0666), never waiting on a FIFO or a device, and
+// refuses anything but a regular file; -1 with errno set on failure.
+int OpenRegular(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
+  const int error = S_ISREG(st.st_mode) ? errno : NotARegularFile(S_ISDIR(st.st_mode));
+  ::close(fd);
+  errno = error;
+  return -1;
+}
+
 mode_t CreationMode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -135,7 +148,7 @@ std::string ResolveName(const std::string& name) {
 
 std::unique_ptr<InFile> PosixFileSystem::OpenForReading(const std::string& name) {
   CheckFileName(name);
-  const int fd = ::open(ResolveName(name).c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenRegular(ResolveName(name), O_RDONLY);
   if (fd < 0) throw ErrorFor(errno, name);
   return std::make_unique<PosixInFile>(fd, name);
 }
@@ -148,6 +161,7 @@ void PosixFileSystem::ReplaceFile(const std::string& name, std::string_view data
   const std::string path = FinalTarget(ResolveName(name), name);
   struct stat old {};
   const bool exists = ::stat(path.c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode)) throw ErrorFor(NotARegularFile(S_ISDIR(old.st_mode)), name);
   // A read-only settings file stays as it is, as if it were written in place.
   if (exists && ::access(path.c_str(), W_OK) != 0) throw ErrorFor(errno, name, path);
   auto [folder, base] = SplitName(path);
@@ -177,7 +191,7 @@ void PosixFileSystem::ReplaceFile(const std::string& name, std::string_view data
 
 std::unique_ptr<OutFile> PosixFileSystem::CreateFile(const std::string& name) {
   CheckFileName(name);
-  const int fd = ::open(ResolveName(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int fd = OpenRegular(ResolveName(name), O_WRONLY | O_CREAT | O_TRUNC);
   if (fd < 0) throw ErrorFor(errno, name);
   return std::make_unique<PosixOutFile>(fd, name, -1);
 }
@@ -185,10 +199,10 @@ std::unique_ptr<OutFile> PosixFileSystem::CreateFile(const std::string& name) {
 std::unique_ptr<OutFile> PosixFileSystem::OpenForAppend(const std::string& name) {
   CheckFileName(name);
   const std::string path = ResolveName(name);
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  int fd = OpenRegular(path, O_RDWR | O_CREAT);
   // A log that may be written but not read: its end-of-file mark cannot be looked for.
   const bool readable = fd >= 0 || errno != EACCES;
-  if (!readable) fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (!readable) fd = OpenRegular(path, O_WRONLY | O_CREAT);
   if (fd < 0) throw ErrorFor(errno, name);
   auto fail = [&](int error) {
     ::close(fd);
@@ -199,7 +213,6 @@ std::unique_ptr<OutFile> PosixFileSystem::OpenForAppend(const std::string& name)
   if (!LockWithin(fd, lockPatience_)) fail(errno);
   struct stat st {};
   if (::fstat(fd, &st) != 0) fail(errno);
-  if (S_ISDIR(st.st_mode)) fail(EISDIR);
   std::size_t back = 0;
   const off_t tail = std::min<off_t>(st.st_size, kMarkWindow);
   if (readable && tail > 0) {

@@ -1,9 +1,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -12,6 +15,7 @@
 #include "platform/FatalError.h"
 #include "platform/PosixFileSystem.h"
 #include "tests/fakes/AsUnprivileged.h"
+#include "tests/fakes/InChild.h"
 #include "tests/fakes/TempFolder.h"
 
 namespace zintor {
@@ -24,6 +28,12 @@ std::string MessageOf(const std::function<void()>& action) {
     return e.message;
   }
   return "no error";
+}
+
+// What kind of thing a name is: a regular file, a link, a folder, ...
+mode_t TypeOf(const char* name) {
+  struct stat st {};
+  return lstat(name, &st) == 0 ? (st.st_mode & S_IFMT) : 0;
 }
 
 // The machine's files, seen from a fresh temporary folder.
@@ -191,6 +201,67 @@ TEST_F(PosixFiles, ALogThatAnotherProgramKeepsLockedIsRefusedAfterAWhile) {
   close(holder);
   impatient.OpenForAppend("Pager.log")->Write("new");
   EXPECT_EQ(folder.Read("Pager.log"), "old\r\nnew");
+}
+
+// Only regular files are read or written: a FIFO, a device, a socket or a folder under the name is
+// refused at once, never waited on and never read without end.
+TEST_F(PosixFiles, ANameThatIsNotARegularFileIsRefusedAtOnce) {
+  const struct {
+    const char* kind;
+    std::function<void()> make;  // puts it under the name "thing", open to all
+    const char* message;
+  } kinds[] = {
+      {"a FIFO",
+       [] {
+         mkfifo("thing", 0666);
+         chmod("thing", 0666);
+       },
+       "Bad file name"},
+      {"an endless device", [] { symlink("/dev/zero", "thing"); }, "Bad file name"},
+      {"an empty device", [] { symlink("/dev/null", "thing"); }, "Bad file name"},
+      {"a socket",
+       [] {
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         std::strcpy(address.sun_path, "thing");
+         const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+         bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+         close(s);
+         chmod("thing", 0666);
+       },
+       "Bad file name"},
+      {"a folder", [] { mkdir("thing", 0755); }, "Path/File access error"},
+  };
+  const struct {
+    const char* call;
+    std::function<void(FileSystem&)> action;
+  } calls[] = {
+      {"read",
+       [](FileSystem& f) {
+         char buffer[16];
+         auto file = f.OpenForReading("THING");
+         while (file->Read(buffer) > 0) {
+         }
+       }},
+      {"replace", [](FileSystem& f) { f.ReplaceFile("THING", "new"); }},
+      {"create", [](FileSystem& f) { f.CreateFile("THING")->Write("new"); }},
+      {"append", [](FileSystem& f) { f.OpenForAppend("THING")->Write("new"); }},
+  };
+  for (const auto& kind : kinds) {
+    for (const auto& call : calls) {
+      fake::TempFolder here{true};
+      kind.make();
+      const mode_t type = TypeOf("thing");
+      // Unprivileged, so that a save that followed a link into /dev could never replace a device.
+      chmod(here.str().c_str(), 0777);
+      const int result = fake::InChild(
+          [&] { return MessageOf([&] { call.action(files); }) == kind.message ? 0 : 1; },
+          {.unprivileged = true, .deadline = std::chrono::seconds(5), .moreMemory = 256 << 20});
+      EXPECT_EQ(result, 0) << call.call << " on " << kind.kind;
+      EXPECT_EQ(here.List(), "thing") << call.call << " on " << kind.kind;
+      EXPECT_EQ(TypeOf("thing"), type) << call.call << " on " << kind.kind;
+    }
+  }
 }
 
 TEST_F(PosixFiles, AppendStartsAtAnEndOfFileMarkInTheLast128Bytes) {

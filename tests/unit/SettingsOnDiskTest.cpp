@@ -1,6 +1,10 @@
 // The settings file on the machine's real files, as zintor meets it there.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 
 #include "dispatcher/Dispatcher.h"
@@ -8,6 +12,7 @@
 #include "platform/PosixFileSystem.h"
 #include "tests/fakes/Failure.h"
 #include "tests/fakes/Harness.h"
+#include "tests/fakes/InChild.h"
 #include "tests/fakes/TempFolder.h"
 
 namespace zintor {
@@ -38,6 +43,28 @@ TEST_F(SettingsOnDisk, WithTwoFilesOfOneNameInDifferentCaseAnEditIsSavedWhereItI
   EXPECT_EQ(d.config.Data, "5550000");
   EXPECT_EQ(folder.Read("pager.dat"), SettingsWithData("9999"));
   EXPECT_EQ(folder.List(), "PAGER.DAT pager.dat");
+}
+
+TEST_F(SettingsOnDisk, ASettingsFileThatIsNotARegularFileEndsInTheReportAtOnce) {
+  const struct {
+    const char* kind;
+    std::function<void()> make;  // puts it under the name pager.dat
+    const char* report;
+  } cases[] = {
+      {"a FIFO", [] { mkfifo("pager.dat", 0666); }, "Bad file name in LoadConfig (PAGER.DAT)"},
+      {"a link to /dev/zero", [] { symlink("/dev/zero", "pager.dat"); },
+       "Bad file name in LoadConfig (PAGER.DAT)"},
+      {"a folder", [] { mkdir("pager.dat", 0755); },
+       "Path/File access error in LoadConfig (PAGER.DAT)"},
+  };
+  for (const auto& c : cases) {
+    fake::TempFolder here{true};
+    c.make();
+    const int result =
+        fake::InChild([&] { return fake::FailureOf([&] { LoadConfig(d); }) == c.report ? 0 : 1; },
+                      {.deadline = std::chrono::seconds(5), .moreMemory = 256 << 20});
+    EXPECT_EQ(result, 0) << c.kind;
+  }
 }
 
 }  // namespace
