@@ -47,7 +47,9 @@ void DrawTitleScreen(Dispatcher& d);
 void RunDispatcher(Dispatcher& d, const std::string& commandLine);
 
 // ---- settings ----
-// Reads the settings from `data` (the settings file's bytes) into `config`.
+// Reads the settings from `file` into `config`, taking from it only the bytes that hold them.
+void ReadConfig(InFile& file, PagerConfig& config);
+// The same from `data`, the settings file's bytes.
 void ParseConfig(std::string_view data, PagerConfig& config);
 void LoadConfig(Dispatcher& d);
 void SaveConfig(Dispatcher& d, const std::array<std::string, 7>& texts);

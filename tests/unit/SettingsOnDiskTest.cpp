@@ -1,9 +1,11 @@
 // The settings file on the machine's real files, as zintor meets it there.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -21,6 +23,17 @@ namespace {
 // The settings file with `data` as its fourth line.
 std::string SettingsWithData(const std::string& data) {
   return "COM1\r\n9600\r\n555\r\n" + data + "\r\nPager.log\r\n 5 \r\nATZ\r\n";
+}
+
+// The most this process has had resident since the count was last started afresh, in KiB.
+std::size_t PeakKiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoul(line.substr(6));
+  return 0;
+}
+void StartPeakAfresh() {
+  std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // zintor's settings in a fresh current folder on the real disk.
@@ -43,6 +56,29 @@ TEST_F(SettingsOnDisk, WithTwoFilesOfOneNameInDifferentCaseAnEditIsSavedWhereItI
   EXPECT_EQ(d.config.Data, "5550000");
   EXPECT_EQ(folder.Read("pager.dat"), SettingsWithData("9999"));
   EXPECT_EQ(folder.List(), "PAGER.DAT pager.dat");
+}
+
+TEST_F(SettingsOnDisk, AHugeSettingsFileIsReadInBoundedMemory) {
+  // One line of 102 MiB: 2 MiB of letters, then 100 MiB of NUL bytes (a hole in the file, which
+  // the reader passes over); then the other six lines.
+  const int fd = open("pager.dat", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  const std::string letters(2 << 20, 'A');
+  const std::string rest = "\r\n9600\r\n555\r\n2463\r\nPager.log\r\n 5 \r\nATZ\r\n";
+  ASSERT_EQ(write(fd, letters.data(), letters.size()), static_cast<ssize_t>(letters.size()));
+  ASSERT_GE(lseek(fd, 100 << 20, SEEK_CUR), 0);
+  ASSERT_EQ(write(fd, rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+  close(fd);
+
+  StartPeakAfresh();
+  const std::size_t before = PeakKiB();
+  LoadConfig(d);
+  const std::size_t grown = PeakKiB() - before;
+  RecordProperty("PeakGrowthKiB", std::to_string(grown));
+  EXPECT_EQ(d.config.Port, std::string(17, 'A'));
+  EXPECT_EQ(d.config.Baud, "9600");
+  EXPECT_EQ(d.config.Init, "ATZ");
+  EXPECT_LT(grown, 1024u) << "KiB more resident while reading a 102 MiB settings file";
 }
 
 TEST_F(SettingsOnDisk, ASettingsFileThatIsNotARegularFileEndsInTheReportAtOnce) {

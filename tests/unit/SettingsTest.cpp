@@ -69,6 +69,35 @@ INSTANTIATE_TEST_SUITE_P(
                     DelayCase{"&H1F", 31, "ATZ"}, DelayCase{"&o17", 15, "ATZ"},
                     DelayCase{".5", 0, "ATZ"}, DelayCase{"+7", 7, "ATZ"}));
 
+// Numbers far longer than any real holds are read as all their digits say, rounded as a
+// single-precision real would hold them.
+TEST(LoadSettings, LongNumbersAreReadAsTheWholeOfTheirDigitsSays) {
+  const std::string zeros(1000, '0');
+  const struct {
+    std::string line;
+    int delay;  // or -1 for "Overflow"
+  } cases[] = {
+      {"1" + zeros + "E-1000", 1},
+      {"0." + zeros + "25E1002", 25},
+      {"2.5" + zeros + "1", 2},  // 2.5 as a real: halves go to the even neighbour
+      {"&H" + zeros + "1F", 31},
+      {"-0" + zeros, 0},
+      {"32767.4" + std::string(900, '9'), -1},  // 32767.5 as a real, so 32768
+      {"32767.49", 32767},
+      {std::string(40, '9'), -1},
+  };
+  for (const auto& c : cases) {
+    PagerConfig config;
+    const std::string result = fake::FailureOf([&] { ParseConfig(WithDelayLine(c.line), config); });
+    if (c.delay < 0) {
+      EXPECT_EQ(result, "Overflow") << c.line.substr(0, 12);
+    } else {
+      EXPECT_EQ(result, "no error") << c.line.substr(0, 12);
+      EXPECT_EQ(config.Delay, c.delay) << c.line.substr(0, 12);
+    }
+  }
+}
+
 struct FailCase {
   std::string data;
   const char* message;
@@ -145,6 +174,25 @@ TEST_F(SaveSettings, AFailedSaveEndsInItsReportAndKeepsTheOldFile) {
     EXPECT_EQ(fake::FailureOf([&] { SaveConfig(d, {"COM2", "", "", "", "", "", ""}); }), c.report);
     EXPECT_EQ(files.List(), "Pager.dat");
     EXPECT_EQ(files.Read("Pager.dat"), "old");
+  }
+}
+
+// Whatever follows in the file, loading takes from it only the bytes that hold the values.
+TEST_F(SettingsFile, LoadingReadsNoFurtherThanTheValuesNeed) {
+  const struct {
+    std::string values;  // then a megabyte of anything
+    const char* init;
+  } cases[] = {
+      {WithDelayLine(" 5 "), "ATZ"},
+      {Lines({"COM1", "9600", "555", "246", "Pager.log", "5,ATX1"}), "ATX1"},
+  };
+  for (const auto& c : cases) {
+    files.Write("PAGER.DAT", c.values + std::string(1 << 20, 'x'));
+    files.readPiece = 1;
+    files.bytesRead = 0;
+    LoadConfig(d);
+    EXPECT_EQ(files.bytesRead, c.values.size()) << c.init;
+    EXPECT_EQ(d.config.Init, c.init);
   }
 }
 
