@@ -131,6 +131,8 @@ TEST_F(InstallerPass, NoStartsAFreshPassWithANewSettingsFile) {
   h.world.Type("n");
   Run();
   EXPECT_EQ(Settings(), "");  // created anew, waiting for the port
+  EXPECT_EQ(h.world.files.opened,
+            (std::vector<std::string>{"create Pager.dat", "create Pager.dat"}));
   EXPECT_TRUE(commands.lines.empty());
   EXPECT_EQ(ScreenText(h.con.screen, 8, 13),
             Lines({Framed("What Com Port will you use (1 or 2)", 18), Framed(), Framed(), Framed(),

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
 using namespace std::string_literals;
 
 #include "dispatcher/Dispatcher.h"
@@ -157,6 +158,7 @@ TEST_F(SaveSettings, WritesTheTextsAsTheyAreAndReloads) {
   LoadConfig(d);
   EXPECT_EQ(d.config.Data, "");
   EXPECT_EQ(d.config.Delay, 10);
+  EXPECT_EQ(files.opened, (std::vector<std::string>{"replace PAGER.DAT", "read PAGER.DAT"}));
 }
 
 TEST_F(SaveSettings, AFailedSaveEndsInItsReportAndKeepsTheOldFile) {
