@@ -119,8 +119,9 @@ int OpenRegular(const std::string& path, int flags) {
   const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) return -1;
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
-  const int error = S_ISREG(st.st_mode) ? errno : NotARegularFile(S_ISDIR(st.st_mode));
+  const bool known = ::fstat(fd, &st) == 0;
+  if (known && S_ISREG(st.st_mode)) return fd;
+  const int error = known ? NotARegularFile(S_ISDIR(st.st_mode)) : errno;
   ::close(fd);
   errno = error;
   return -1;
