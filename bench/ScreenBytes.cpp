@@ -14,7 +14,6 @@
 #include "dispatcher/Dispatcher.h"
 #include "platform/TerminalWriter.h"
 #include "tests/fakes/FakeWorld.h"
-#include "tests/fakes/TempFolder.h"
 
 namespace zintor::bench {
 namespace {
@@ -163,12 +162,11 @@ void ReportBytes(std::string_view stretch, const Counts& c) {
 }
 
 void Run() {
-  fake::TempFolder folder(true);
-  folder.Write("pager.dat", "COM1\r\n9600\r\n555,,,\r\n2463\r\nPager.log\r\n 5 \r\nATZ\r\n");
   fake::World world;
+  world.files.Write("pager.dat", "COM1\r\n9600\r\n555,,,\r\n2463\r\nPager.log\r\n 5 \r\nATZ\r\n");
   MeteredTerminal term(world);
   Console con(term, world, world);
-  Dispatcher d(con, world.serial, world);
+  Dispatcher d(con, world.serial, world.files, world);
   world.Keys({'c', key::kDown, key::kDown, key::kDown, '9', '8', '7', '6', key::kF10, 'y'});
 
   naive = &term.naive();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/EventLog.h"
+#include "platform/FileSystem.h"
 #include "platform/SerialLine.h"
 #include "toolkit/Console.h"
 
@@ -22,10 +23,12 @@ struct PagerConfig {
 
 // Everything the dispatcher keeps for its run; built fresh by each test.
 struct Dispatcher {
-  Dispatcher(Console& c, SerialLine& s, EventLog& e) : con(c), serial(s), events(e) {}
+  Dispatcher(Console& c, SerialLine& s, FileSystem& f, EventLog& e)
+      : con(c), serial(s), files(f), events(e) {}
 
   Console& con;
   SerialLine& serial;
+  FileSystem& files;
   EventLog& events;  // the status texts, rings, pages and the fatal report, a line each
 
   PagerConfig config;
@@ -50,10 +53,12 @@ void DrawTitleScreen(Dispatcher& d);
 int RunDispatcher(Dispatcher& d, const std::string& commandLine);
 
 // ---- settings ----
-// Reads the settings from `data` (the settings file's bytes) into `config`.
+// Reads the settings from `file` into `config`, taking from it only the bytes that hold them.
+void ReadConfig(InFile& file, PagerConfig& config);
+// The same from `data`, the settings file's bytes.
 void ParseConfig(std::string_view data, PagerConfig& config);
 void LoadConfig(Dispatcher& d);
-void SaveConfig(const std::array<std::string, 7>& texts);
+void SaveConfig(Dispatcher& d, const std::array<std::string, 7>& texts);
 
 // ---- screens ----
 // True when the user quit; false when the ring watcher returned and there is no keyboard to go on

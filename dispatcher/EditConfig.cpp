@@ -65,7 +65,7 @@ void EditConfig(Dispatcher& d) {
 
   WriteStatusLine(d, "Save New Config?(Y/N)");
   if (AnswerIsYes(con)) {
-    SaveConfig(texts);
+    SaveConfig(d, texts);
     LoadConfig(d);  // the panel keeps showing the texts as edited
   } else {
     ShowConfig(d);  // the panel shows the settings as they were

@@ -3,7 +3,6 @@
 
 #include "dispatcher/Dispatcher.h"
 #include "platform/FatalError.h"
-#include "platform/Files.h"
 
 namespace zintor {
 namespace {
@@ -33,7 +32,7 @@ std::string CallRecord(const DateTime& t) {
 
 void LogCall(Dispatcher& d) {
   InRoutine("LogCall", [&] {
-    const auto file = OpenForAppend(d.config.LogFile);
+    const auto file = d.files.OpenForAppend(d.config.LogFile);
     // One reading gives the date and the time together, so they cannot straddle midnight.
     const DateTime now = d.con.clock.Now();
     // One write, then the disk: a record that was written survives a power cut.

@@ -46,7 +46,7 @@ void AskSettings(Installer& in) {
     Cls(in.con);
     ExplodeWindow(in.con, 4, 4, 22, 74);
     AskSetting(in, 6, "Zintor Install Program");
-    auto settings = CreateFile(kSettingsFileName);
+    auto settings = in.files.CreateFile(kSettingsFileName);
 
     AskSetting(in, 8, "What Com Port will you use (1 or 2)");
     AskPort(in, *settings);

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "platform/CommandRunner.h"
-#include "platform/Files.h"
+#include "platform/FileSystem.h"
 #include "platform/KeyCode.h"
 #include "toolkit/Console.h"
 
@@ -11,10 +11,11 @@ namespace zintor {
 
 // Everything the installer keeps for its run; built fresh by each test.
 struct Installer {
-  Installer(Console& c, CommandRunner& r) : con(c), commands(r) {}
+  Installer(Console& c, CommandRunner& r, FileSystem& f) : con(c), commands(r), files(f) {}
 
   Console& con;
   CommandRunner& commands;
+  FileSystem& files;
 };
 
 // The settings file the installer writes into the current folder.

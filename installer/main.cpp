@@ -13,6 +13,6 @@ int main(int argc, char** argv) {
   zintor::Console con(platform.terminal(), platform.clock(), platform.waiter());
   zintor::FdCommandOutput messages;
   zintor::CommandLayer commands(messages, &platform.terminal());
-  zintor::Installer installer(con, commands);
+  zintor::Installer installer(con, commands, platform.files());
   return zintor::RunInstaller(installer);
 }

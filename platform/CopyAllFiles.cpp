@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "platform/CommandLayer.h"
+#include "platform/FileRules.h"
+#include "platform/PosixFileSystem.h"
 #include "platform/WriteAll.h"
 
 namespace zintor {
@@ -24,7 +26,8 @@ bool HasDriveLetter(const std::string& path) {
 }
 
 // The regular files of the current folder (links to regular files included), sorted by name;
-// nothing when the folder cannot be read.
+// nothing when the folder cannot be read. Names are matched without regard to case, so of
+// several that differ only in case the one a program here reads is the file of that name.
 std::optional<std::vector<std::string>> FilesHere() {
   std::vector<std::string> names;
   DIR* dir = ::opendir(".");
@@ -35,7 +38,10 @@ std::optional<std::vector<std::string>> FilesHere() {
   }
   ::closedir(dir);
   std::sort(names.begin(), names.end());
-  return names;
+  std::vector<std::string> files;
+  for (const auto& name : names)
+    if (ChooseCaseVariant(names, name) == name) files.push_back(name);
+  return files;
 }
 
 // The length of the well-formed UTF-8 character that starts at `at`; 0 when none starts there
@@ -132,7 +138,7 @@ Outcome CopyOne(const std::string& name, const std::string& folder, int& error) 
     error = errno;
     return Outcome::kFailed;
   }
-  const std::string target = folder + name;
+  const std::string target = ResolveName(folder + name);
   struct stat source {};
   struct stat existing {};
   Outcome outcome = Outcome::kCopied;

@@ -1,6 +1,7 @@
 #pragma once
 #include <unistd.h>
 
+#include "platform/PosixFileSystem.h"
 #include "platform/PosixSerialLine.h"
 #include "platform/PosixTerminal.h"
 #include "platform/StreamEventLog.h"
@@ -8,20 +9,22 @@
 
 namespace zintor {
 
-// The real machine for a program's main(): clock, terminal, serial line and the event lines on
-// standard output.
+// The real machine for a program's main(): clock, terminal, serial line, files and the event
+// lines on standard output.
 class RealPlatform {
  public:
   Clock& clock() { return clock_; }
   PosixTerminal& terminal() { return terminal_; }
   Waiter& waiter() { return terminal_; }
   SerialLine& serial() { return serial_; }
+  FileSystem& files() { return files_; }
   EventLog& events() { return events_; }
 
  private:
   SystemClock clock_;
   PosixTerminal terminal_{clock_};
   PosixSerialLine serial_{clock_};
+  PosixFileSystem files_;
   StreamEventLog events_{clock_, STDOUT_FILENO};
 };
 

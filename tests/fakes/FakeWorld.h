@@ -14,6 +14,7 @@
 #include "platform/SerialLine.h"
 #include "platform/Terminal.h"
 #include "platform/Waiter.h"
+#include "tests/fakes/MemoryFileSystem.h"
 
 namespace zintor::fake {
 
@@ -101,6 +102,7 @@ class World : public Terminal, public Clock, public Waiter, public EventLog {
   std::vector<Event> events;  // the event lines
   bool keysIgnored = false;   // the program stopped reading keys that are not a terminal's
   Serial serial{*this};
+  MemoryFileSystem files;
 
   double Seconds() const { return static_cast<double>(now_) / 1e6; }
   std::int64_t Micros() const { return now_; }

@@ -1,23 +1,80 @@
 // Any bytes as a settings file: the reader either fills the record within its limits or ends in
-// one of its own errors.
+// one of its own errors, and it does exactly what the reader that holds the whole file in memory
+// does, however the file comes in pieces. The first byte of the input sets the piece size.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "dispatcher/Dispatcher.h"
 #include "platform/FatalError.h"
+#include "tests/fuzz/WholeBufferSettings.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace {
+
+// The data in pieces of at most `piece` bytes.
+class PiecesInFile : public zintor::InFile {
+ public:
+  PiecesInFile(std::string_view data, std::size_t piece) : data_(data), piece_(piece) {}
+  std::size_t Read(std::span<char> into) override {
+    const std::size_t n = std::min({into.size(), piece_, data_.size()});
+    std::memcpy(into.data(), data_.data(), n);
+    data_.remove_prefix(n);
+    return n;
+  }
+
+ private:
+  std::string_view data_;
+  std::size_t piece_;
+};
+
+// The record read, or the error's message.
+struct Outcome {
   zintor::PagerConfig config;
+  std::string error;
+};
+
+template <class Read>
+Outcome Run(Read read) {
+  Outcome out;
   try {
-    zintor::ParseConfig(std::string_view(reinterpret_cast<const char*>(data), size), config);
+    read(out.config);
   } catch (const zintor::FatalError& e) {
-    if (e.message != "Input past end of file" && e.message != "Overflow") std::abort();
+    out.error = e.message;
+  }
+  return out;
+}
+
+bool Same(const zintor::PagerConfig& a, const zintor::PagerConfig& b) {
+  return a.Port == b.Port && a.Baud == b.Baud && a.PagerNumber == b.PagerNumber &&
+         a.Data == b.Data && a.LogFile == b.LogFile && a.Delay == b.Delay && a.Init == b.Init;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  if (size == 0) return 0;
+  const std::size_t piece = bytes[0] % 16 + 1;
+  const std::string_view data(reinterpret_cast<const char*>(bytes) + 1, size - 1);
+
+  const Outcome whole = Run([&](zintor::PagerConfig& c) { zintor::whole::ParseConfig(data, c); });
+  const Outcome streamed = Run([&](zintor::PagerConfig& c) {
+    PiecesInFile file(data, piece);
+    zintor::ReadConfig(file, c);
+  });
+  if (streamed.error != whole.error) std::abort();
+  if (!whole.error.empty()) {
+    if (whole.error != "Input past end of file" && whole.error != "Overflow") std::abort();
     return 0;
   }
-  for (const auto* text : {&config.Port, &config.Baud, &config.PagerNumber, &config.Data,
-                           &config.LogFile, &config.Init})
+  if (!Same(streamed.config, whole.config)) std::abort();
+  for (const auto* text :
+       {&streamed.config.Port, &streamed.config.Baud, &streamed.config.PagerNumber,
+        &streamed.config.Data, &streamed.config.LogFile, &streamed.config.Init})
     if (text->size() > 17) std::abort();
   return 0;
 }

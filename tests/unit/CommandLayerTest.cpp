@@ -87,6 +87,26 @@ TEST_F(CommandLayerTest, CopyReplacesOlderCopiesAndTakesBackslashesAsSeparators)
   EXPECT_EQ(FileBytes(destination / "Pager.dat"), "COM1\r\n9600\r\n");
 }
 
+TEST_F(CommandLayerTest, CopyWritesOverAFileWhoseNameDiffersOnlyInCase) {
+  WriteBytes(destination / "PAGER.DAT", "old settings");
+  WriteBytes(destination / "pager.DAT", "older settings");
+  layer.Run("Copy *.* " + destination.string());
+  EXPECT_EQ(out.lines.back(), "2 file(s) copied");
+  EXPECT_EQ(Names(destination), (std::vector<std::string>{"PAGER.DAT", "pager.DAT", "zintor"}));
+  EXPECT_EQ(FileBytes(destination / "PAGER.DAT"), "COM1\r\n9600\r\n");
+  EXPECT_EQ(FileBytes(destination / "pager.DAT"), "older settings");
+}
+
+// Of several files here whose names differ only in case, the one zintor would read is copied.
+TEST_F(CommandLayerTest, CopyTakesOneFileOfEachNameWhateverItsCase) {
+  WriteBytes(source / "pager.dat", "stale settings");
+  WriteBytes(source / "PAGER.DAT", "the settings");
+  layer.Run("Copy *.* " + destination.string());
+  EXPECT_EQ(out.lines, (std::vector<std::string>{"PAGER.DAT", "zintor", "2 file(s) copied"}));
+  EXPECT_EQ(Names(destination), (std::vector<std::string>{"PAGER.DAT", "zintor"}));
+  EXPECT_EQ(FileBytes(destination / "PAGER.DAT"), "the settings");
+}
+
 TEST_F(CommandLayerTest, CopyRefusesDestinationsItCannotUseAndCreatesNothing) {
   WriteBytes(root.path() / "plain", "a file, not a folder");
   const struct {

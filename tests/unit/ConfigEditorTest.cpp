@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,8 +11,6 @@
 namespace zintor {
 namespace {
 
-namespace fs = std::filesystem;
-
 const std::string kSettings =
     "COM1\r\n9600\r\n555-1234,,,\r\n5551212\r\nPager.log\r\n 5 \r\nATZ\r\n";
 
@@ -26,28 +20,17 @@ std::string Lines(const std::vector<std::string>& lines) {
   return out;
 }
 
-// Each test runs in a fresh temporary folder holding the settings file as the installer names it,
-// with the panel drawn from it as the main menu leaves it.
+// Each test starts with the settings file as the installer names it, with the panel drawn from it
+// as the main menu leaves it.
 class ConfigEditorTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    home_ = fs::current_path();
-    std::string dir = (fs::temp_directory_path() / "zintor-editor-XXXXXX").string();
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    dir_ = dir;
-    fs::current_path(dir_);
-    Start(kSettings);
-  }
-  void TearDown() override {
-    fs::current_path(home_);
-    fs::remove_all(dir_);
-  }
+  void SetUp() override { Start(kSettings); }
 
   // A fresh dispatcher over the settings file `contents`, its panel drawn.
   void Start(const std::string& contents) {
-    WriteFile("Pager.dat", contents);
     h = std::make_unique<fake::Harness>();
-    d = std::make_unique<Dispatcher>(h->con, h->world.serial, h->world);
+    h->world.files.Write("Pager.dat", contents);
+    d = std::make_unique<Dispatcher>(h->con, h->world.serial, h->world.files, h->world);
     LoadConfig(*d);
     ShowConfig(*d);
     Flush(h->con);
@@ -67,18 +50,11 @@ class ConfigEditorTest : public ::testing::Test {
     }
   }
 
-  static void WriteFile(const std::string& name, const std::string& contents) {
-    std::ofstream(name, std::ios::binary) << contents;
-  }
-
-  // The folder's only file, as its name and contents.
+  // The only file there is, as its name and contents.
   std::pair<std::string, std::string> SettingsFile() const {
-    std::vector<fs::path> files{fs::directory_iterator(dir_), fs::directory_iterator()};
-    EXPECT_EQ(files.size(), 1u);
-    if (files.empty()) return {};
-    std::stringstream contents;
-    contents << std::ifstream(files[0], std::ios::binary).rdbuf();
-    return {files[0].filename().string(), contents.str()};
+    const std::string name = h->world.files.List();
+    EXPECT_EQ(name.find(' '), std::string::npos) << name;
+    return {name, h->world.files.Read(name)};
   }
 
   const ScreenImage& Shown() const { return h->world.shown; }
@@ -87,9 +63,6 @@ class ConfigEditorTest : public ::testing::Test {
   std::unique_ptr<fake::Harness> h;
   std::unique_ptr<Dispatcher> d;
   ScreenImage panel;  // the screen before the editor ran
-
- private:
-  fs::path home_, dir_;
 };
 
 // Rows 2-20, columns 52-80: the panel and its shadow, characters and attributes.

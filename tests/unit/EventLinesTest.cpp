@@ -44,7 +44,7 @@ struct EventLines : fake::WorkingMode {
 };
 
 TEST_F(EventLines, AWholePageWithoutATerminal) {
-  folder.Write("pager.dat", Settings());
+  files.Write("pager.dat", Settings());
   h.world.interactive = false;
   modem.DeliverAt(5, "\r\nRING\r\n");
   modem.DeliverAt(8, "\r\nRING\r\n");
@@ -65,7 +65,7 @@ TEST_F(EventLines, AWholePageWithoutATerminal) {
 }
 
 TEST_F(EventLines, ARefusedInitialisationWithoutAKeyboardEndsTheRunAsAFailure) {
-  folder.Write("pager.dat", Settings());
+  files.Write("pager.dat", Settings());
   h.world.interactive = false;
   replies["ATZ"] = {{0.05, "\r\nERROR\r\n"}};
   EXPECT_EQ(RunDispatcher(d, "/W"), 1);
@@ -92,7 +92,7 @@ class EventRun : public EventLines, public testing::WithParamInterface<RunCase> 
 
 TEST_P(EventRun, ReportsEachEventOnce) {
   const RunCase& c = GetParam();
-  if (!c.settings.empty()) folder.Write("pager.dat", c.settings);
+  if (!c.settings.empty()) files.Write("pager.dat", c.settings);
   h.world.interactive = c.interactive;
   for (const auto& [at, key] : c.keys) h.world.KeyAt(at, key);
   for (const auto& [at, bytes] : c.modemAt) modem.DeliverAt(at, bytes);

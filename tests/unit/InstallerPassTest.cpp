@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <cerrno>
 #include <vector>
 
 #include "installer/Installer.h"
@@ -8,7 +8,6 @@
 #include "tests/fakes/Commands.h"
 #include "tests/fakes/Harness.h"
 #include "tests/fakes/ScreenText.h"
-#include "tests/fakes/TempFolder.h"
 
 namespace zintor {
 namespace {
@@ -48,14 +47,13 @@ std::string ConfirmationWindow(const std::vector<std::string>& rows8To11) {
   return Lines(rows);
 }
 
-// Whole passes of the installer in an empty current folder, with every answer typed ahead.
+// Whole passes of the installer with no file yet, with every answer typed ahead.
 struct InstallerPass : ::testing::Test {
-  fake::TempFolder folder{true};
   fake::Harness h;
   fake::Commands commands;
-  Installer in{h.con, commands};
+  Installer in{h.con, commands, h.world.files};
 
-  std::string Settings() { return fake::FileBytes(folder.path() / kSettingsFileName); }
+  std::string Settings() { return h.world.files.Read(kSettingsFileName); }
 
   // Runs until the program ends or waits for input the script does not bring.
   void Run() {
@@ -130,6 +128,8 @@ TEST_F(InstallerPass, NoStartsAFreshPassWithANewSettingsFile) {
   h.world.Type("n");
   Run();
   EXPECT_EQ(Settings(), "");  // created anew, waiting for the port
+  EXPECT_EQ(h.world.files.opened,
+            (std::vector<std::string>{"create Pager.dat", "create Pager.dat"}));
   EXPECT_TRUE(commands.lines.empty());
   EXPECT_EQ(ScreenText(h.con.screen, 8, 13),
             Lines({Framed("What Com Port will you use (1 or 2)", 18), Framed(), Framed(), Framed(),
@@ -169,7 +169,7 @@ TEST_F(InstallerPass, OnlyACopyThatCopiedEveryFileEndsAsAnInstallation) {
     runner.failing = {c.failing};
     int presentsAtLastCommand = -1;
     runner.onRun = [&](const std::string&) { presentsAtLastCommand = h.world.presents; };
-    Installer installer{h.con, runner};
+    Installer installer{h.con, runner, h.world.files};
     TypeShortPass("/opt/z");
     h.world.Type("y");
     EXPECT_EQ(RunInstaller(installer), c.status);
@@ -206,7 +206,7 @@ TEST_F(InstallerPass, ALongDestinationLeavesTheWindowWholeAndNothingOfItsTyping)
 }
 
 TEST_F(InstallerPass, ASettingsFileThatCannotBeCreatedEndsInTheNumberedReport) {
-  std::filesystem::create_directory(folder.path() / "PAGER.DAT");
+  h.world.files.AddFolder("PAGER.DAT");
   h.world.KeyAt(5, 'k');
   EXPECT_EQ(RunInstaller(in), 1);
   EXPECT_EQ(ScreenText(h.world.shown, 6, 8),
@@ -214,6 +214,31 @@ TEST_F(InstallerPass, ASettingsFileThatCannotBeCreatedEndsInTheNumberedReport) {
                    "Error 75 occurred in AskSettings" + Blanks(41) + "║",
                    "Hit any key to return to system" + Blanks(42) + "║"}));
   EXPECT_TRUE(commands.lines.empty());
+}
+
+TEST(InstallerFiles, ASettingsFileThatCannotBeWrittenEndsInItsNumberedReportAndCopiesNothing) {
+  using Call = fake::MemoryFileSystem::Call;
+  const struct {
+    Call call;
+    int error;
+    const char* report;
+  } cases[] = {
+      {Call::kCreate, EACCES, "Error 70 occurred in AskSettings"},
+      {Call::kCreate, EROFS, "Error 75 occurred in AskSettings"},
+      {Call::kWrite, ENOSPC, "Error 61 occurred in AskSettings"},
+      {Call::kSync, EIO, "Error 57 occurred in AskSettings"},
+  };
+  for (const auto& c : cases) {
+    fake::Harness h;
+    fake::Commands commands;
+    Installer in{h.con, commands, h.world.files};
+    h.world.interactive = false;
+    h.world.files.Fail(c.call, c.error);
+    h.world.Type("1\r\r\r\r\r\ry");
+    RunInstaller(in);
+    EXPECT_NE(ScreenText(h.world.shown).find(c.report), std::string::npos) << c.report;
+    EXPECT_TRUE(commands.lines.empty()) << c.report;
+  }
 }
 
 TEST_F(InstallerPass, ACommandProcessorThatCannotBeStartedEndsInTheNumberedReport) {

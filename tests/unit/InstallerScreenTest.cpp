@@ -13,7 +13,7 @@ using fake::RowText;
 struct InstallerScreen : ::testing::Test {
   fake::Harness h;
   fake::Commands commands;
-  Installer in{h.con, commands};
+  Installer in{h.con, commands, h.world.files};
 };
 
 struct Placement {

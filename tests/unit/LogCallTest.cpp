@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include "tests/fakes/AsUnprivileged.h"
+#include <cerrno>
+
 #include "tests/unit/WorkingMode.h"
 
 namespace zintor {
@@ -11,6 +10,7 @@ namespace {
 using LogCallTest = fake::WorkingMode;
 
 using fake::kSeparator;
+using fake::MemoryFileSystem;
 
 TEST_F(LogCallTest, TheFirstPageCreatesTheLogWithOneRecord) {
   LogCall(d);
@@ -27,11 +27,18 @@ TEST_F(LogCallTest, EachPageAddsItsRecordAtTheEnd) {
 }
 
 TEST_F(LogCallTest, TheRecordOverwritesAnEndOfFileMark) {
-  folder.Write("PAGER.LOG", "old\r\n\x1A\x1A\r\n");
+  files.Write("PAGER.LOG", "old\r\n\x1A\x1A\r\n");
   LogCall(d);
-  EXPECT_EQ(folder.List(), "PAGER.LOG");
-  EXPECT_EQ(folder.Read("PAGER.LOG"),
+  EXPECT_EQ(files.List(), "PAGER.LOG");
+  EXPECT_EQ(files.Read("PAGER.LOG"),
             "old\r\n" + kSeparator + "Pager was called on 03-05-2026 10:00:00\r\n");
+}
+
+TEST_F(LogCallTest, ALogThatCannotBeReadGetsTheRecordAtItsEnd) {
+  files.Write("Pager.log", "old\r\n\x1A");
+  files.writeOnly.insert("Pager.log");
+  LogCall(d);
+  EXPECT_EQ(Log(), "old\r\n\x1A" + kSeparator + "Pager was called on 03-05-2026 10:00:00\r\n");
 }
 
 struct TimeCase {
@@ -56,44 +63,47 @@ INSTANTIATE_TEST_SUITE_P(
                     TimeCase{{2026, 3, 5, 10, 59, 59, 50}, "03-05-2026 11:00:00"},
                     TimeCase{{2026, 1, 9, 0, 0, 0, 0}, "01-09-2026 00:00:00"}));
 
+using Call = MemoryFileSystem::Call;
+
 struct FailureCase {
   const char* name;
   std::string logFile;
   std::string failure;
+  Call call = Call::kAppend;  // the call that fails with `error`, if one is set
+  int error = 0;
 };
 
 class LogFailure : public fake::WorkingMode, public testing::WithParamInterface<FailureCase> {};
 
-TEST_P(LogFailure, EndsWithTheMessageOfItsCause) {
-  mkdir("folder.log", 0755);
+TEST_P(LogFailure, EndsWithTheMessageOfItsCauseAndLeavesTheLogAsItWas) {
+  files.AddFolder("folder.log");
+  files.Write("Pager.log", "old\r\n");
+  if (GetParam().error != 0) files.Fail(GetParam().call, GetParam().error);
   d.config.LogFile = GetParam().logFile;
   EXPECT_EQ(fake::FailureOf([&] { LogCall(d); }), GetParam().failure);
-  EXPECT_EQ(folder.List(), "folder.log");
+  EXPECT_EQ(files.List(), "Pager.log folder.log");
+  EXPECT_EQ(Log(), "old\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LogFailure,
-    testing::Values(FailureCase{"Empty", "", "Bad file name or number in LogCall"},
-                    FailureCase{"TooLong", std::string(300, 'x'),
-                                "Bad file name in LogCall (" + std::string(300, 'x') + ")"},
-                    FailureCase{"MissingFolder", "nofolder/Pager.log",
-                                "Path not found in LogCall (nofolder/Pager.log)"},
-                    FailureCase{"AFolder", "folder.log",
-                                "Path/File access error in LogCall (folder.log)"}),
+    testing::Values(
+        FailureCase{"Empty", "", "Bad file name or number in LogCall"},
+        FailureCase{"TooLong", std::string(300, 'x'),
+                    "Bad file name in LogCall (" + std::string(300, 'x') + ")", Call::kAppend,
+                    ENAMETOOLONG},
+        FailureCase{"MissingFolder", "nofolder/Pager.log",
+                    "Path not found in LogCall (nofolder/Pager.log)"},
+        FailureCase{"AFolder", "folder.log", "Path/File access error in LogCall (folder.log)"},
+        FailureCase{"ReadOnly", "Pager.log", "Permission denied in LogCall (Pager.log)",
+                    Call::kAppend, EACCES},
+        FailureCase{"ReadOnlyDisk", "Pager.log", "Path/File access error in LogCall (Pager.log)",
+                    Call::kAppend, EROFS},
+        FailureCase{"DiskFull", "Pager.log", "Disk full in LogCall (Pager.log)", Call::kWrite,
+                    ENOSPC},
+        FailureCase{"DiskFullOnSync", "Pager.log", "Disk full in LogCall (Pager.log)", Call::kSync,
+                    ENOSPC}),
     fake::CaseName{});
-
-TEST_F(LogCallTest, AReadOnlyLogIsLeftAsItWas) {
-  folder.Write("Pager.log", "old\r\n");
-  chmod("Pager.log", 0444);
-  chmod(folder.str().c_str(), 0777);
-  const int result = fake::AsUnprivileged([&] {
-    return fake::FailureOf([&] { LogCall(d); }) == "Permission denied in LogCall (Pager.log)" ? 0
-                                                                                              : 1;
-  });
-  if (result < 0) GTEST_SKIP() << "no unprivileged user to run as";
-  EXPECT_EQ(result, 0);
-  EXPECT_EQ(Log(), "old\r\n");
-}
 
 }  // namespace
 }  // namespace zintor

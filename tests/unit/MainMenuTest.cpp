@@ -61,7 +61,7 @@ struct Menu {
   }
 
   fake::Harness h;
-  Dispatcher d{h.con, h.world.serial, h.world};
+  Dispatcher d{h.con, h.world.serial, h.world.files, h.world};
   bool autoStartAfter = true;
 };
 

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
+#include <vector>
 using namespace std::string_literals;
 
 #include "dispatcher/Dispatcher.h"
 #include "platform/FatalError.h"
+#include "tests/fakes/Failure.h"
 #include "tests/fakes/Harness.h"
-#include "tests/fakes/TempFolder.h"
 
 namespace zintor {
 namespace {
@@ -68,6 +70,35 @@ INSTANTIATE_TEST_SUITE_P(
                     DelayCase{"&H1F", 31, "ATZ"}, DelayCase{"&o17", 15, "ATZ"},
                     DelayCase{".5", 0, "ATZ"}, DelayCase{"+7", 7, "ATZ"}));
 
+// Numbers far longer than any real holds are read as all their digits say, rounded as a
+// single-precision real would hold them.
+TEST(LoadSettings, LongNumbersAreReadAsTheWholeOfTheirDigitsSays) {
+  const std::string zeros(1000, '0');
+  const struct {
+    std::string line;
+    int delay;  // or -1 for "Overflow"
+  } cases[] = {
+      {"1" + zeros + "E-1000", 1},
+      {"0." + zeros + "25E1002", 25},
+      {"2.5" + zeros + "1", 2},  // 2.5 as a real: halves go to the even neighbour
+      {"&H" + zeros + "1F", 31},
+      {"-0" + zeros, 0},
+      {"32767.4" + std::string(900, '9'), -1},  // 32767.5 as a real, so 32768
+      {"32767.49", 32767},
+      {std::string(40, '9'), -1},
+  };
+  for (const auto& c : cases) {
+    PagerConfig config;
+    const std::string result = fake::FailureOf([&] { ParseConfig(WithDelayLine(c.line), config); });
+    if (c.delay < 0) {
+      EXPECT_EQ(result, "Overflow") << c.line.substr(0, 12);
+    } else {
+      EXPECT_EQ(result, "no error") << c.line.substr(0, 12);
+      EXPECT_EQ(config.Delay, c.delay) << c.line.substr(0, 12);
+    }
+  }
+}
+
 struct FailCase {
   std::string data;
   const char* message;
@@ -110,31 +141,65 @@ TEST(LoadSettings, LineEndsAndSpecialBytes) {
   EXPECT_EQ(c.Port, "A\n\rB");
 }
 
-TEST(SaveSettings, WritesTheTextsAsTheyAreAndReloads) {
-  fake::TempFolder folder{true};
-  folder.Write("PAGER.DAT", "old");
-  SaveConfig({"COM2", "9600", "555,,", "", "Pager.log", " 10", "AT"});
-  EXPECT_EQ(folder.List(), "PAGER.DAT");  // one settings file, whatever its case
-  EXPECT_EQ(folder.Read("PAGER.DAT"), "COM2\r\n9600\r\n555,,\r\n\r\nPager.log\r\n 10\r\nAT\r\n");
+// The dispatcher over a fake file system, for saving and loading the settings file.
+struct SettingsFile : testing::Test {
   fake::Harness h;
-  Dispatcher d(h.con, h.world.serial, h.world);
+  fake::MemoryFileSystem& files = h.world.files;
+  Dispatcher d{h.con, h.world.serial, files, h.world};
+};
+
+using SaveSettings = SettingsFile;
+
+TEST_F(SaveSettings, WritesTheTextsAsTheyAreAndReloads) {
+  files.Write("PAGER.DAT", "old");
+  SaveConfig(d, {"COM2", "9600", "555,,", "", "Pager.log", " 10", "AT"});
+  EXPECT_EQ(files.List(), "PAGER.DAT");  // one settings file, whatever its case
+  EXPECT_EQ(files.Read("PAGER.DAT"), "COM2\r\n9600\r\n555,,\r\n\r\nPager.log\r\n 10\r\nAT\r\n");
   LoadConfig(d);
   EXPECT_EQ(d.config.Data, "");
   EXPECT_EQ(d.config.Delay, 10);
+  EXPECT_EQ(files.opened, (std::vector<std::string>{"replace PAGER.DAT", "read PAGER.DAT"}));
 }
 
-TEST(LoadSettings, AMissingFileIsReportedWithItsName) {
-  fake::TempFolder folder{true};
-  fake::Harness h;
-  Dispatcher d(h.con, h.world.serial, h.world);
-  try {
-    LoadConfig(d);
-    FAIL() << "loaded";
-  } catch (const FatalError& e) {
-    EXPECT_EQ(e.message, "File not found");
-    EXPECT_EQ(e.routine, "LoadConfig");
-    EXPECT_EQ(e.object, "PAGER.DAT");
+TEST_F(SaveSettings, AFailedSaveEndsInItsReportAndKeepsTheOldFile) {
+  const struct {
+    int error;
+    const char* report;
+  } cases[] = {
+      {ENOSPC, "Disk full in SaveConfig (pager.dat)"},
+      {EACCES, "Permission denied in SaveConfig (pager.dat)"},
+      {EROFS, "Path/File access error in SaveConfig (pager.dat)"},
+  };
+  files.Write("Pager.dat", "old");
+  for (const auto& c : cases) {
+    files.Fail(fake::MemoryFileSystem::Call::kReplace, c.error);
+    EXPECT_EQ(fake::FailureOf([&] { SaveConfig(d, {"COM2", "", "", "", "", "", ""}); }), c.report);
+    EXPECT_EQ(files.List(), "Pager.dat");
+    EXPECT_EQ(files.Read("Pager.dat"), "old");
   }
+}
+
+// Whatever follows in the file, loading takes from it only the bytes that hold the values.
+TEST_F(SettingsFile, LoadingReadsNoFurtherThanTheValuesNeed) {
+  const struct {
+    std::string values;  // then a megabyte of anything
+    const char* init;
+  } cases[] = {
+      {WithDelayLine(" 5 "), "ATZ"},
+      {Lines({"COM1", "9600", "555", "246", "Pager.log", "5,ATX1"}), "ATX1"},
+  };
+  for (const auto& c : cases) {
+    files.Write("PAGER.DAT", c.values + std::string(1 << 20, 'x'));
+    files.readPiece = 1;
+    files.bytesRead = 0;
+    LoadConfig(d);
+    EXPECT_EQ(files.bytesRead, c.values.size()) << c.init;
+    EXPECT_EQ(d.config.Init, c.init);
+  }
+}
+
+TEST_F(SettingsFile, AMissingFileIsReportedWithItsName) {
+  EXPECT_EQ(fake::FailureOf([&] { LoadConfig(d); }), "File not found in LoadConfig (PAGER.DAT)");
 }
 
 }  // namespace

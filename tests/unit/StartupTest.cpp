@@ -3,7 +3,6 @@
 #include "dispatcher/Dispatcher.h"
 #include "tests/fakes/Harness.h"
 #include "tests/fakes/ScreenText.h"
-#include "tests/fakes/TempFolder.h"
 
 namespace zintor {
 namespace {
@@ -18,7 +17,7 @@ class CommandLine : public testing::TestWithParam<CommandLineCase> {};
 
 TEST_P(CommandLine, SetsRingsAndAutoWait) {
   fake::Harness h;
-  Dispatcher d(h.con, h.world.serial, h.world);
+  Dispatcher d(h.con, h.world.serial, h.world.files, h.world);
   d.RingsNeeded = 7;
   d.AutoWait = true;
   ParseCommandLine(d, GetParam().line);
@@ -45,7 +44,7 @@ TEST(CommandLine, ArgumentsAreJoinedByBlanks) {
 
 TEST(TitleScreen, ShadeBarAndName) {
   fake::Harness h;
-  Dispatcher d(h.con, h.world.serial, h.world);
+  Dispatcher d(h.con, h.world.serial, h.world.files, h.world);
   DrawTitleScreen(d);
   const auto& s = h.con.screen;
   const std::map<int, char> legend{{0x78, '.'}, {0x1E, 'Y'}, {0x07, ' '}};
@@ -66,9 +65,8 @@ TEST(TitleScreen, ShadeBarAndName) {
 }
 
 TEST(Startup, AMissingSettingsFileEndsInTheReportOverTheTitleScreen) {
-  fake::TempFolder folder{true};
   fake::Harness h;
-  Dispatcher d(h.con, h.world.serial, h.world);
+  Dispatcher d(h.con, h.world.serial, h.world.files, h.world);
   h.world.KeyAt(5, 'x');
   EXPECT_EQ(RunDispatcher(d, ""), 1);
   const auto& s = h.world.shown;
@@ -80,10 +78,9 @@ TEST(Startup, AMissingSettingsFileEndsInTheReportOverTheTitleScreen) {
 }
 
 TEST(Startup, RedirectedConsoleReportsWithoutWaiting) {
-  fake::TempFolder folder{true};
   fake::Harness h;
   h.world.interactive = false;
-  Dispatcher d(h.con, h.world.serial, h.world);
+  Dispatcher d(h.con, h.world.serial, h.world.files, h.world);
   EXPECT_EQ(RunDispatcher(d, "/W"), 1);
   EXPECT_NE(h.world.echo.find("Zintor Ver 1.1\nFile not found in LoadConfig (PAGER.DAT)\n"),
             std::string::npos);
@@ -91,9 +88,8 @@ TEST(Startup, RedirectedConsoleReportsWithoutWaiting) {
 }
 
 TEST(Startup, ATerminalThatHangsUpDuringTheReportsKeyWaitEndsTheRunWithItsStatus) {
-  fake::TempFolder folder{true};
   fake::Harness h;
-  Dispatcher d(h.con, h.world.serial, h.world);
+  Dispatcher d(h.con, h.world.serial, h.world.files, h.world);
   h.world.keyboardGoneAt = 3;
   EXPECT_EQ(RunDispatcher(d, ""), 1);
 }

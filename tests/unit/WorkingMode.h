@@ -9,13 +9,13 @@
 
 #include "dispatcher/Dispatcher.h"
 #include "platform/FatalError.h"
+#include "tests/fakes/Failure.h"
 #include "tests/fakes/Harness.h"
 #include "tests/fakes/ScreenText.h"
-#include "tests/fakes/TempFolder.h"
 
 namespace zintor::fake {
 
-// The dispatcher's working mode over a fake world, in a fresh current folder: settings for a
+// The dispatcher's working mode over a fake world, with no file yet: settings for a
 // modem on COM1 that answers like a well-behaved one, and a record of every line it heard
 // together with what the status line and the ring counter showed at that moment.
 struct WorkingMode : testing::Test {
@@ -24,10 +24,10 @@ struct WorkingMode : testing::Test {
     std::string line, status, counter;
   };
 
-  TempFolder folder{true};
   Harness h;
   Serial& modem = h.world.serial;
-  Dispatcher d{h.con, h.world.serial, h.world};
+  MemoryFileSystem& files = h.world.files;
+  Dispatcher d{h.con, h.world.serial, h.world.files, h.world};
   std::vector<Heard> heard;
   // What the modem sends after hearing a line: (seconds later, bytes).
   std::map<std::string, std::vector<std::pair<double, std::string>>> replies;
@@ -71,22 +71,8 @@ struct WorkingMode : testing::Test {
     }
     return texts;
   }
-  std::string Log() const { return folder.Read("Pager.log"); }
+  std::string Log() const { return files.Read("Pager.log"); }
 };
-
-// How `action` fails, as the fatal report names it: "message in routine (object)"; "no error"
-// when it does not fail.
-inline std::string FailureOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const FatalError& e) {
-    std::string text = e.message;
-    if (!e.routine.empty()) text += " in " + e.routine;
-    if (!e.object.empty()) text += " (" + e.object + ")";
-    return text;
-  }
-  return "no error";
-}
 
 // Names a parameterised test's cases by their `name` field.
 struct CaseName {
