@@ -1,5 +1,8 @@
 #include "platform/KeyDecoder.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "platform/Cp437.h"
 #include "platform/KeyTables.h"
 
@@ -31,6 +34,28 @@ constexpr int kKittyKeypad0 = 57399;
 constexpr int kKittyKeypadLast = 57427;
 constexpr int kKittyPrivateUse = 57344;
 
+// rxvt ends the sequence of a modified key of the ~ kind with a mark of its modifiers in place
+// of the ~: $ Shift, ^ Ctrl, @ Ctrl with Shift.
+std::optional<unsigned> RxvtModifiers(std::uint8_t final) {
+  switch (final) {
+    case '$':
+      return kModShift;
+    case '^':
+      return kModCtrl;
+    case '@':
+      return kModCtrl | kModShift;
+    default:
+      return std::nullopt;
+  }
+}
+
+// Whether the parameters so far are digits alone, as before rxvt's $ (anywhere else, as in
+// CSI ? 1 ; 2 $ y, a $ is an intermediate byte and the sequence goes on).
+bool LoneNumber(const char* s, std::size_t n) {
+  return std::all_of(s, s + std::min(n, KeyDecoder::kMaxSequence),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
 }  // namespace
 
 struct KeyDecoder::Fields {
@@ -44,6 +69,8 @@ struct KeyDecoder::Fields {
   // The modifier bits (the parameter less one) and whether the event is a key release.
   unsigned Mods() const { return static_cast<unsigned>(Get(1, 0, 1) > 0 ? Get(1, 0, 1) - 1 : 0); }
   bool Release() const { return Get(1, 1, 1) == 3; }
+  // One number and nothing else.
+  bool Single() const { return v[0][1] < 0 && v[1][0] < 0 && v[2][0] < 0; }
 
   // Numbers separated by ; (parameters) and : (their parts); false for anything else.
   bool Parse(const char* s, std::size_t n) {
@@ -289,6 +316,8 @@ void KeyDecoder::InCsi(std::uint8_t b, std::int64_t now) {
     } else {
       DispatchCsi(b);
     }
+  } else if (b == '$' && LoneNumber(seq_, seqLength_)) {
+    DispatchCsi(b);  // rxvt's Shift with a key of the ~ kind
   } else if (b >= 0x20 && b <= 0x3F) {
     if (seqLength_ < kMaxSequence) seq_[seqLength_] = static_cast<char>(b);
     if (seqLength_ <= kMaxSequence) ++seqLength_;
@@ -307,6 +336,10 @@ void KeyDecoder::DispatchCsi(std::uint8_t final) {
     return Finish(0);
   }
   if (final == 'u') return KittyKey(f);
+  if (auto mods = RxvtModifiers(final)) {
+    const int ext = f.Single() ? TildeKey(f.Get(0, 0, 0)) : kNoExt;
+    return Finish(ext == kNoExt ? 0 : WithModifiers(ext, *mods));
+  }
   const unsigned mods = f.Mods();
   const bool release = f.Release();
   int ext = kNoExt;

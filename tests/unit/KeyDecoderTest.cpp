@@ -148,6 +148,21 @@ TEST(KeyDecoder, ModifiedKeysGiveThePcCodesWhereThePcHasThem) {
   });
 }
 
+TEST(KeyDecoder, RxvtModifiedKeysEndWithTheirModifierMark) {
+  // $ is Shift, ^ Ctrl and @ Ctrl with Shift, in place of the ~; the next byte is a key again.
+  Check({
+      {{{"\x1b[3$XY"}}, {-83, 'X', 'Y'}},
+      {{{"\x1b[2$XY"}}, {-82, 'X', 'Y'}},
+      {{{"\x1b[7$XY"}}, {-71, 'X', 'Y'}},
+      {{{"\x1b[8$XY"}}, {-79, 'X', 'Y'}},
+      {{{"\x1b[3^x\x1b[2^x\x1b[7^x\x1b[8^x"}}, {-147, 'x', -146, 'x', -119, 'x', -117, 'x'}},
+      {{{"\x1b[3@x\x1b[2@x\x1b[7@x\x1b[8@x"}}, {-147, 'x', -146, 'x', -119, 'x', -117, 'x'}},
+      {{{"\x1b[5^\x1b[6^\x1b[11^\x1b[21$\x1b[23$\x1b[24@"}}, {-132, -118, -94, -93, -135, -138}},
+      {{{"\x1b[3", 0}, {"$", 5 * kMs}, {"q", 10 * kMs}}, {-83, 'q'}},
+      {{{"\x1b[99$x\x1b[3;5^x\x1b[$x"}}, {'x', 'x', 'x'}},  // not a key: swallowed, still ended
+  });
+}
+
 TEST(KeyDecoder, EscWithALetterOrDigitIsAltWithThatKey) {
   // The letter keys' scan codes run along the keyboard's rows.
   const std::pair<std::string, KeyCode> rows[] = {
@@ -223,15 +238,16 @@ TEST(KeyDecoder, DeadlineIsSetOnlyWhileAnEscMayStillBeAlt) {
 
 TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
   Check({
-      {{{"\x1b[?1;2cx"}}, {'x'}},                         // a device attributes answer
-      {{{"\x1b[12;40Rx"}}, {'x'}},                        // a cursor position report
-      {{{"\x1b[1;2Rx"}}, {'x'}},                          // ... even where it looks like F3
-      {{{"\x1b]11;rgb:0000/0000/0000\x07x"}}, {'x'}},     // OSC ended by BEL
-      {{{"\x1b]11;rgb:00/00/00\x1b\\x"}}, {'x'}},         // OSC ended by ST
-      {{{"\x1bP1+r544e=787465726d\x1b\\x"}}, {'x'}},      // DCS
-      {{{"\x1b_Gi=1;OK\x1b\\x"}}, {'x'}},                 // APC
-      {{{"\x1b[200~\x1b[99~\x1b[2 q\x1b[1$yx"}}, {'x'}},  // unknown finals and intermediates
-      {{{"\x1b[5A\x1b[1;5E\x1b[Ex"}}, {'x'}},             // a count, the keypad's centre
+      {{{"\x1b[?1;2cx"}}, {'x'}},                      // a device attributes answer
+      {{{"\x1b[12;40Rx"}}, {'x'}},                     // a cursor position report
+      {{{"\x1b[1;2Rx"}}, {'x'}},                       // ... even where it looks like F3
+      {{{"\x1b]11;rgb:0000/0000/0000\x07x"}}, {'x'}},  // OSC ended by BEL
+      {{{"\x1b]11;rgb:00/00/00\x1b\\x"}}, {'x'}},      // OSC ended by ST
+      {{{"\x1bP1+r544e=787465726d\x1b\\x"}}, {'x'}},   // DCS
+      {{{"\x1b_Gi=1;OK\x1b\\x"}}, {'x'}},              // APC
+      // unknown finals and intermediates ($ after more than a lone number, see rxvt's keys)
+      {{{"\x1b[200~\x1b[99~\x1b[2 q\x1b[?1;2$y\x1b[4;2$yx"}}, {'x'}},
+      {{{"\x1b[5A\x1b[1;5E\x1b[Ex"}}, {'x'}},  // a count, the keypad's centre
       {{{"\x1bOzx\x1b[[Zx"}}, {'x', 'x'}},
       {{{"\x1b[" + std::string(200, '1') + "Ax"}}, {'x'}},  // longer than kept
       {{{"\x1b[12\rx"}}, {key::kEnter, 'x'}},  // a control byte breaks off the sequence
