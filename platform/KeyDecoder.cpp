@@ -13,7 +13,6 @@ using namespace keytables;
 namespace {
 
 constexpr std::uint8_t kEscByte = 0x1B;
-constexpr std::uint8_t kBel = 0x07;
 
 // Modifier keys held down, as the kitty keyboard protocol reports them.
 constexpr std::uint8_t kLeftAlt = 1;
@@ -52,8 +51,7 @@ std::optional<unsigned> RxvtModifiers(std::uint8_t final) {
 // Whether the parameters so far are digits alone, as before rxvt's $ (anywhere else, as in
 // CSI ? 1 ; 2 $ y, a $ is an intermediate byte and the sequence goes on).
 bool LoneNumber(const char* s, std::size_t n) {
-  return std::all_of(s, s + std::min(n, KeyDecoder::kMaxSequence),
-                     [](char c) { return c >= '0' && c <= '9'; });
+  return std::all_of(s, s + n, [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
@@ -129,7 +127,6 @@ std::int64_t KeyDecoder::Deadline() const {
     case State::kSs3:
       return escSince_ + kEscTimeoutMicros;
     case State::kCsi:
-    case State::kString:
       return seqLength_ == 0 ? escSince_ + kEscTimeoutMicros : -1;
     default:
       return -1;
@@ -181,10 +178,9 @@ void KeyDecoder::Settle() {
     case State::kEsc:
       return Finish(key::kEsc);
     case State::kSs3:
-    case State::kString:
-      return Finish(AltKey(introducer_) ? AltKey(introducer_) : introducer_);
+      return Finish(AltKey('O'));
     case State::kCsi:
-      return Finish(introducer_);
+      return Finish('[');
     default:
       return;
   }
@@ -222,23 +218,6 @@ void KeyDecoder::Step(std::uint8_t b, std::int64_t now) {
         Finish(Ss3Key(b));
       } else {
         Abort(b, now);
-      }
-      break;
-    case State::kString:
-      if (b == kBel) {
-        Finish(0);
-      } else if (b == kEscByte) {
-        state_ = State::kStringEsc;
-      } else {
-        seqLength_ = 1;
-      }
-      break;
-    case State::kStringEsc:
-      if (b == '\\') {
-        Finish(0);
-      } else {  // an ESC that is not a string terminator ends the string and starts anew
-        StartEsc(now);
-        AfterEsc(b, now);
       }
       break;
   }
@@ -286,23 +265,16 @@ void KeyDecoder::AfterEsc(std::uint8_t b, std::int64_t now) {
       return;
     case '[':
       state_ = State::kCsi;
-      introducer_ = b;
       seqLength_ = 0;
       return;
     case 'O':
       state_ = State::kSs3;
-      introducer_ = b;
-      return;
-    case 'P':
-    case ']':
-    case '_':
-      state_ = State::kString;
-      introducer_ = b;
-      seqLength_ = 0;
       return;
     default:
       break;
   }
+  // Alt with a letter or digit. P, ] and _ would open a terminal string, but nothing the
+  // programs ask for is answered with one: they are Alt with that key too.
   if (KeyCode alt = AltKey(b)) return Finish(alt);
   // Alt with a key the PC gives no Alt code for: the key itself
   state_ = State::kGround;
@@ -318,9 +290,8 @@ void KeyDecoder::InCsi(std::uint8_t b, std::int64_t now) {
     }
   } else if (b == '$' && LoneNumber(seq_, seqLength_)) {
     DispatchCsi(b);  // rxvt's Shift with a key of the ~ kind
-  } else if (b >= 0x20 && b <= 0x3F) {
-    if (seqLength_ < kMaxSequence) seq_[seqLength_] = static_cast<char>(b);
-    if (seqLength_ <= kMaxSequence) ++seqLength_;
+  } else if (b >= 0x20 && b <= 0x3F && seqLength_ < kMaxSequence) {
+    seq_[seqLength_++] = static_cast<char>(b);
   } else if (b == kEscByte) {
     StartEsc(now);
   } else {
@@ -330,7 +301,7 @@ void KeyDecoder::InCsi(std::uint8_t b, std::int64_t now) {
 
 void KeyDecoder::DispatchCsi(std::uint8_t final) {
   Fields f;
-  if (seqLength_ > kMaxSequence || !f.Parse(seq_, seqLength_)) return Finish(0);
+  if (!f.Parse(seq_, seqLength_)) return Finish(0);
   if (f.priv != 0) {
     if (f.priv == '?' && final == 'u') kittyAnswered_ = true;
     return Finish(0);

@@ -14,8 +14,9 @@ class KeyDecoder {
  public:
   // How long a lone ESC waits for a following byte before it counts as the Esc key.
   static constexpr std::int64_t kEscTimeoutMicros = 25000;
-  // Longest control sequence kept; the rest of a longer one is swallowed unread.
-  static constexpr std::size_t kMaxSequence = 64;
+  // Most bytes a control sequence may hold after its opening ESC [; one that goes on longer is
+  // no terminal's and is given up: the byte beyond the bound and all that follow are keys again.
+  static constexpr std::size_t kMaxSequence = 256;
 
   // `erase` is the terminal's erase character (termios VERASE); it and 8 are Backspace.
   explicit KeyDecoder(std::uint8_t erase = 127) : erase_(erase) {}
@@ -47,8 +48,6 @@ class KeyDecoder {
     kCsi,         // after ESC [
     kCsiBracket,  // after ESC [ [ (console function keys)
     kSs3,         // after ESC O
-    kString,      // inside an OSC, DCS or APC string
-    kStringEsc,   // ESC inside such a string: ST if a backslash follows
   };
 
   void Step(std::uint8_t b, std::int64_t now);
@@ -69,13 +68,12 @@ class KeyDecoder {
   State state_ = State::kGround;
   bool mute_ = false;  // Clear() came during the sequence in progress
   bool kittyAnswered_ = false;
-  std::uint8_t introducer_ = 0;  // the byte after ESC that opened the sequence in progress
   std::uint8_t utf8Left_ = 0;
   std::uint8_t utf8Length_ = 0;
   char32_t utf8Char_ = 0;
   std::int64_t escSince_ = -1;   // when the pending ESC arrived
-  std::size_t seqLength_ = 0;    // bytes of the sequence seen after its introducer
-  char seq_[kMaxSequence] = {};  // the first of them
+  std::size_t seqLength_ = 0;    // bytes of the sequence seen after ESC [
+  char seq_[kMaxSequence] = {};  // those bytes
   std::uint8_t held_ = 0;        // modifier keys down: left/right Alt, left/right Ctrl
   std::vector<KeyCode> keys_;
   std::size_t head_ = 0;  // keys_ before head_ have been taken
