@@ -103,6 +103,10 @@ void KeyDecoder::Feed(std::string_view bytes, std::int64_t nowMicros) {
   for (char c : bytes) Step(static_cast<std::uint8_t>(c), nowMicros);
 }
 
+void KeyDecoder::AwaitAnswer(std::int64_t nowMicros) {
+  if (!attributesAnswered_) answerUntil_ = nowMicros + kAnswerWindowMicros;
+}
+
 void KeyDecoder::Tick(std::int64_t nowMicros) {
   const std::int64_t deadline = Deadline();
   if (deadline >= 0 && nowMicros >= deadline) {
@@ -125,9 +129,9 @@ std::int64_t KeyDecoder::Deadline() const {
   switch (state_) {
     case State::kEsc:
     case State::kSs3:
-      return escSince_ + kEscTimeoutMicros;
+      return escDeadline_;
     case State::kCsi:
-      return seqLength_ == 0 ? escSince_ + kEscTimeoutMicros : -1;
+      return seqLength_ == 0 ? escDeadline_ : -1;
     default:
       return -1;
   }
@@ -162,7 +166,7 @@ void KeyDecoder::Finish(KeyCode key) {
 
 void KeyDecoder::StartEsc(std::int64_t now) {
   state_ = State::kEsc;
-  escSince_ = now;
+  escDeadline_ = now + (now < answerUntil_ ? kAnswerEscTimeoutMicros : kEscTimeoutMicros);
   mute_ = false;
 }
 
@@ -304,6 +308,10 @@ void KeyDecoder::DispatchCsi(std::uint8_t final) {
   if (!f.Parse(seq_, seqLength_)) return Finish(0);
   if (f.priv != 0) {
     if (f.priv == '?' && final == 'u') kittyAnswered_ = true;
+    if (f.priv == '?' && final == 'c') {
+      attributesAnswered_ = true;
+      answerUntil_ = -1;
+    }
     return Finish(0);
   }
   if (final == 'u') return KittyKey(f);

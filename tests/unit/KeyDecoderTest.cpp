@@ -208,6 +208,55 @@ TEST(KeyDecoder, LoneEscWaitsForTheTimeout) {
   });
 }
 
+TEST(KeyDecoder, AnAnswerToTheStartUpQueriesSplitInTransitGivesNoKeys) {
+  // The queries go out at 0: the keyboard protocol's, then the device attributes'. Their answers
+  // come back in two pieces, the second a while after the first; then a key is typed.
+  const std::string answers = "\x1b[?1u\x1b[?62;22c";
+  for (std::size_t split : {1, 2, 3, 5, 6, 7, 9}) {
+    for (std::int64_t gap : {30 * kMs, 200 * kMs, 450 * kMs}) {
+      SCOPED_TRACE(testing::PrintToString(answers.substr(0, split)) + " then after " +
+                   std::to_string(gap / kMs) + " ms " +
+                   testing::PrintToString(answers.substr(split)));
+      KeyDecoder d;
+      d.AwaitAnswer(0);
+      const std::int64_t first = 40 * kMs, second = first + gap;
+      EXPECT_EQ(Decode(d, {{answers.substr(0, split), first},
+                           {answers.substr(split), second},
+                           {"q", second + 1 * kMs}}),
+                Keys{'q'});
+      EXPECT_TRUE(d.KittyAnswered());
+    }
+  }
+}
+
+TEST(KeyDecoder, ALoneEscWaitsLongerOnlyUntilTheTerminalHasAnswered) {
+  // Queries sent at 0. `answerAt` -1: the terminal answers neither; `escAt` is when Esc is typed.
+  constexpr std::int64_t kLong = KeyDecoder::kAnswerEscTimeoutMicros;
+  constexpr std::int64_t kWindow = KeyDecoder::kAnswerWindowMicros;
+  const struct {
+    const char* what;
+    std::int64_t answerAt, escAt, settles;
+  } cases[] = {
+      {"before the answer", -1, 100 * kMs, 100 * kMs + kLong},
+      {"after the answer", 50 * kMs, 100 * kMs, 125 * kMs},
+      {"late in the window", -1, kWindow - 1, kWindow - 1 + kLong},
+      {"after the window, no answer", -1, kWindow, kWindow + 25 * kMs},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    KeyDecoder d;
+    d.AwaitAnswer(0);
+    if (c.answerAt >= 0) d.Feed("\x1b[?62;22c", c.answerAt);
+    d.Feed("\x1b", c.escAt);
+    EXPECT_EQ(d.Deadline(), c.settles);
+    d.Tick(c.settles - 1);
+    EXPECT_EQ(Drain(d), Keys{});
+    d.Tick(c.settles);
+    EXPECT_EQ(Drain(d), Keys{key::kEsc});
+  }
+  static_assert(kLong > 25 * kMs && kLong <= 1000 * kMs && kWindow <= 5000 * kMs);
+}
+
 TEST(KeyDecoder, DeadlineIsSetOnlyWhileAnEscMayStillBeAlt) {
   const struct {
     std::string bytes;
