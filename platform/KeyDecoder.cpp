@@ -182,7 +182,7 @@ void KeyDecoder::Settle() {
     case State::kEsc:
       return Finish(key::kEsc);
     case State::kSs3:
-      return Finish(AltKey('O'));
+      return Finish(*AltKey('O'));
     case State::kCsi:
       return Finish('[');
     default:
@@ -206,7 +206,7 @@ void KeyDecoder::Step(std::uint8_t b, std::int64_t now) {
       break;
     case State::kCsiBracket:
       if (b >= 'A' && b <= 'E') {
-        Finish(PlainKey(kF1 + (b - 'A')));
+        Finish(PlainKey(FunctionKey(b - 'A' + 1)));
       } else if (b == kEscByte) {
         StartEsc(now);
       } else if (b >= 0x20 && b <= 0x7E) {
@@ -219,7 +219,7 @@ void KeyDecoder::Step(std::uint8_t b, std::int64_t now) {
       if (b == kEscByte) {
         StartEsc(now);
       } else if (b >= 0x20 && b <= 0x7E) {
-        Finish(Ss3Key(b));
+        Finish(Ss3Key(b).value_or(key::kNone));
       } else {
         Abort(b, now);
       }
@@ -279,7 +279,7 @@ void KeyDecoder::AfterEsc(std::uint8_t b, std::int64_t now) {
   }
   // Alt with a letter or digit. P, ] and _ would open a terminal string, but nothing the
   // programs ask for is answered with one: they are Alt with that key too.
-  if (KeyCode alt = AltKey(b)) return Finish(alt);
+  if (auto alt = AltKey(b)) return Finish(*alt);
   // Alt with a key the PC gives no Alt code for: the key itself
   state_ = State::kGround;
   Ground(b, now);
@@ -316,21 +316,21 @@ void KeyDecoder::DispatchCsi(std::uint8_t final) {
   }
   if (final == 'u') return KittyKey(f);
   if (auto mods = RxvtModifiers(final)) {
-    const int ext = f.Single() ? TildeKey(f.Get(0, 0, 0)) : kNoExt;
-    return Finish(ext == kNoExt ? 0 : WithModifiers(ext, *mods));
+    const auto ext = f.Single() ? TildeKey(f.Get(0, 0, 0)) : std::nullopt;
+    return Finish(ext ? WithModifiers(*ext, *mods) : key::kNone);
   }
   const unsigned mods = f.Mods();
   const bool release = f.Release();
-  int ext = kNoExt;
+  std::optional<Ext> ext;
   if (final == '~') {
     ext = TildeKey(f.Get(0, 0, 0));
   } else if (f.Get(0, 0, 1) == 1) {
     ext = LetterKey(final);
   }
-  if (ext == kNoExt && final != 'Z') return Finish(0);
+  if (!ext && final != 'Z') return Finish(0);
   if (kittyAnswered_) Modifiers(mods, 0, release);
   if (release) return Finish(0);
-  Finish(final == 'Z' ? key::kShiftTab : WithModifiers(ext, mods));
+  Finish(ext ? WithModifiers(*ext, mods) : key::kShiftTab);
 }
 
 void KeyDecoder::Modifiers(unsigned mods, std::uint8_t modKey, bool release) {
@@ -396,8 +396,8 @@ void KeyDecoder::KittyKey(const Fields& f) {
   if (code >= kKittyKeypad0 && code <= kKittyKeypadLast) {
     // The keypad: digits and operators as their characters, the rest as the keys they stand for.
     static constexpr char kChars[] = "0123456789./*-+\r=,";
-    static constexpr int kKeys[] = {kLeft, kRight, kUp,  kDown, kPgUp,
-                                    kPgDn, kHome,  kEnd, kIns,  kDel};
+    static constexpr Ext kKeys[] = {Ext::kLeft, Ext::kRight, Ext::kUp,  Ext::kDown, Ext::kPgUp,
+                                    Ext::kPgDn, Ext::kHome,  Ext::kEnd, Ext::kIns,  Ext::kDel};
     const int i = code - kKittyKeypad0;
     if (i < static_cast<int>(sizeof(kChars) - 1)) return Finish(static_cast<KeyCode>(kChars[i]));
     const int k = i - static_cast<int>(sizeof(kChars) - 1);
@@ -411,7 +411,7 @@ void KeyDecoder::KittyKey(const Fields& f) {
   // With Alt and Ctrl the key's place on a US keyboard counts, where the terminal tells it.
   const auto base = static_cast<char32_t>(f.Get(0, 2, code));
   if (mods & kModAlt) {
-    if (KeyCode alt = AltKey(base)) return Finish(alt);
+    if (auto alt = AltKey(base)) return Finish(*alt);
   }
   if (mods & kModCtrl) {
     if (IsLetter(base)) return Finish(static_cast<KeyCode>(base & 0x1F));
