@@ -3,35 +3,19 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/Cp437.h"
+#include "platform/CsiParams.h"
 #include "platform/KeyTables.h"
+#include "platform/KittyEvent.h"
 
 namespace zintor {
 
 using namespace keytables;
+using kitty::kAlts;
+using kitty::kCtrls;
 
 namespace {
 
 constexpr std::uint8_t kEscByte = 0x1B;
-
-// Modifier keys held down, as the kitty keyboard protocol reports them.
-constexpr std::uint8_t kLeftAlt = 1;
-constexpr std::uint8_t kRightAlt = 2;
-constexpr std::uint8_t kLeftCtrl = 4;
-constexpr std::uint8_t kRightCtrl = 8;
-constexpr std::uint8_t kAlts = kLeftAlt | kRightAlt;
-constexpr std::uint8_t kCtrls = kLeftCtrl | kRightCtrl;
-
-// The kitty protocol's codes for keys without a character.
-constexpr int kKittyLeftCtrl = 57442;
-constexpr int kKittyLeftAlt = 57443;
-constexpr int kKittyRightCtrl = 57448;
-constexpr int kKittyRightAlt = 57449;
-constexpr int kKittyFirstModifier = 57441;
-constexpr int kKittyLastModifier = 57452;
-constexpr int kKittyKeypad0 = 57399;
-constexpr int kKittyKeypadLast = 57427;
-constexpr int kKittyPrivateUse = 57344;
 
 // rxvt ends the sequence of a modified key of the ~ kind with a mark of its modifiers in place
 // of the ~: $ Shift, ^ Ctrl, @ Ctrl with Shift.
@@ -55,48 +39,6 @@ bool LoneNumber(const char* s, std::size_t n) {
 }
 
 }  // namespace
-
-struct KeyDecoder::Fields {
-  static constexpr int kParams = 3;
-  static constexpr int kSubs = 4;
-  static constexpr int kLargest = 9999999;
-  std::uint8_t priv = 0;  // a leading < = > or ?
-  int v[kParams][kSubs];  // -1 where absent
-
-  int Get(int p, int s, int absent) const { return v[p][s] < 0 ? absent : v[p][s]; }
-  // The modifier bits (the parameter less one) and whether the event is a key release.
-  unsigned Mods() const { return static_cast<unsigned>(Get(1, 0, 1) > 0 ? Get(1, 0, 1) - 1 : 0); }
-  bool Release() const { return Get(1, 1, 1) == 3; }
-  // One number and nothing else.
-  bool Single() const { return v[0][1] < 0 && v[1][0] < 0 && v[2][0] < 0; }
-
-  // Numbers separated by ; (parameters) and : (their parts); false for anything else.
-  bool Parse(const char* s, std::size_t n) {
-    for (auto& param : v)
-      for (int& x : param) x = -1;
-    std::size_t i = 0;
-    if (n > 0 && s[0] >= '<' && s[0] <= '?') priv = static_cast<std::uint8_t>(s[i++]);
-    int p = 0, sub = 0;
-    for (; i < n; ++i) {
-      const char c = s[i];
-      if (c >= '0' && c <= '9') {
-        if (p < kParams && sub < kSubs) {
-          int& x = v[p][sub];
-          x = (x < 0 ? 0 : x) * 10 + (c - '0');
-          if (x > kLargest) x = kLargest;
-        }
-      } else if (c == ':') {
-        ++sub;
-      } else if (c == ';') {
-        ++p;
-        sub = 0;
-      } else {
-        return false;
-      }
-    }
-    return true;
-  }
-};
 
 void KeyDecoder::Feed(std::string_view bytes, std::int64_t nowMicros) {
   Tick(nowMicros);
@@ -304,27 +246,27 @@ void KeyDecoder::InCsi(std::uint8_t b, std::int64_t now) {
 }
 
 void KeyDecoder::DispatchCsi(std::uint8_t final) {
-  Fields f;
-  if (!f.Parse(seq_, seqLength_)) return Finish(0);
-  if (f.priv != 0) {
-    if (f.priv == '?' && final == 'u') kittyAnswered_ = true;
-    if (f.priv == '?' && final == 'c') {
+  CsiParams params;
+  if (!params.Parse(std::string_view(seq_, seqLength_))) return Finish(0);
+  if (params.Private() != 0) {
+    if (params.Private() == '?' && final == 'u') kittyAnswered_ = true;
+    if (params.Private() == '?' && final == 'c') {
       attributesAnswered_ = true;
       answerUntil_ = -1;
     }
     return Finish(0);
   }
-  if (final == 'u') return KittyKey(f);
+  if (final == 'u') return KittyKey(params);
   if (auto mods = RxvtModifiers(final)) {
-    const auto ext = f.Single() ? TildeKey(f.Get(0, 0, 0)) : std::nullopt;
+    const auto ext = params.Single() ? TildeKey(params.Get(0, 0, 0)) : std::nullopt;
     return Finish(ext ? WithModifiers(*ext, *mods) : key::kNone);
   }
-  const unsigned mods = f.Mods();
-  const bool release = f.Release();
+  const unsigned mods = params.Mods();
+  const bool release = params.Release();
   std::optional<Ext> ext;
   if (final == '~') {
-    ext = TildeKey(f.Get(0, 0, 0));
-  } else if (f.Get(0, 0, 1) == 1) {
+    ext = TildeKey(params.Get(0, 0, 0));
+  } else if (params.Get(0, 0, 1) == 1) {
     ext = LetterKey(final);
   }
   if (!ext && final != 'Z') return Finish(0);
@@ -339,14 +281,14 @@ void KeyDecoder::Modifiers(unsigned mods, std::uint8_t modKey, bool release) {
     if (!(mods & kModAlt)) {
       held_ &= static_cast<std::uint8_t>(~kAlts);
     } else if (!(held_ & kAlts)) {
-      held_ |= kLeftAlt;
+      held_ |= kitty::kLeftAlt;
     }
   }
   if (!(modKey & kCtrls)) {
     if (!(mods & kModCtrl)) {
       held_ &= static_cast<std::uint8_t>(~kCtrls);
     } else if (!(held_ & kCtrls)) {
-      held_ |= kLeftCtrl;
+      held_ |= kitty::kLeftCtrl;
     }
   }
   if (release) {
@@ -356,78 +298,13 @@ void KeyDecoder::Modifiers(unsigned mods, std::uint8_t modKey, bool release) {
   }
 }
 
-void KeyDecoder::KittyKey(const Fields& f) {
-  const int code = f.Get(0, 0, 0);
-  const unsigned mods = f.Mods();
-  const bool release = f.Release();
-  std::uint8_t modKey = 0;
-  switch (code) {
-    case kKittyLeftAlt:
-      modKey = kLeftAlt;
-      break;
-    case kKittyRightAlt:
-      modKey = kRightAlt;
-      break;
-    case kKittyLeftCtrl:
-      modKey = kLeftCtrl;
-      break;
-    case kKittyRightCtrl:
-      modKey = kRightCtrl;
-      break;
-    default:
-      break;
-  }
-  Modifiers(mods, modKey, release);
-  if (release || (code >= kKittyFirstModifier && code <= kKittyLastModifier)) return Finish(0);
-
-  switch (code) {
-    case 13:
-      return Finish(key::kEnter);
-    case 27:
-      return Finish(key::kEsc);
-    case 9:
-      return Finish((mods & kModShift) ? key::kShiftTab : key::kTab);
-    case 8:
-    case 127:
-      return Finish(key::kBackspace);
-    default:
-      break;
-  }
-  if (code >= kKittyKeypad0 && code <= kKittyKeypadLast) {
-    // The keypad: digits and operators as their characters, the rest as the keys they stand for.
-    static constexpr char kChars[] = "0123456789./*-+\r=,";
-    static constexpr Ext kKeys[] = {Ext::kLeft, Ext::kRight, Ext::kUp,  Ext::kDown, Ext::kPgUp,
-                                    Ext::kPgDn, Ext::kHome,  Ext::kEnd, Ext::kIns,  Ext::kDel};
-    const int i = code - kKittyKeypad0;
-    if (i < static_cast<int>(sizeof(kChars) - 1)) return Finish(static_cast<KeyCode>(kChars[i]));
-    const int k = i - static_cast<int>(sizeof(kChars) - 1);
-    if (k < static_cast<int>(sizeof(kKeys) / sizeof(kKeys[0])))
-      return Finish(WithModifiers(kKeys[k], mods));
-    return Finish(0);
-  }
-  if (code >= kKittyPrivateUse && code < 0xF900) return Finish(0);  // F13 and beyond, media keys
-
-  const auto c = static_cast<char32_t>(code);
-  // With Alt and Ctrl the key's place on a US keyboard counts, where the terminal tells it.
-  const auto base = static_cast<char32_t>(f.Get(0, 2, code));
-  if (mods & kModAlt) {
-    if (auto alt = AltKey(base)) return Finish(*alt);
-  }
-  if (mods & kModCtrl) {
-    if (IsLetter(base)) return Finish(static_cast<KeyCode>(base & 0x1F));
-    if (base == '[' || base == '\\' || base == ']')
-      return Finish(static_cast<KeyCode>(base - '[' + 27));
-  }
-  if (f.v[2][0] >= 0) {  // the text the key typed
-    for (int i = 0; i < Fields::kSubs && f.v[2][i] >= 0; ++i)
-      Emit(Printable(static_cast<char32_t>(f.v[2][i])));
-    return Finish(0);
-  }
-  const bool shifted = (mods & kModShift) != 0;
-  if (shifted && f.v[0][1] >= 0) return Finish(Printable(static_cast<char32_t>(f.v[0][1])));
-  char32_t ch = c;
-  if (IsLetter(ch) && shifted != ((mods & kModCapsLock) != 0)) ch &= ~char32_t{0x20};
-  Finish(Printable(ch));
+void KeyDecoder::KittyKey(const CsiParams& params) {
+  const kitty::Event e(params);
+  Modifiers(e.Mods(), kitty::HeldBit(e.Key()), e.Release());
+  if (e.Release() || kitty::IsModifier(e.Key())) return Finish(0);
+  if (auto code = kitty::FunctionKeyCode(e)) return Finish(*code);
+  for (KeyCode code : kitty::TextKeyCodes(e)) Emit(code);
+  Finish(0);
 }
 
 }  // namespace zintor

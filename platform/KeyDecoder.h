@@ -8,6 +8,8 @@
 
 namespace zintor {
 
+class CsiParams;
+
 // Turns the bytes a terminal sends into key codes. Pure: no I/O and no clock of its own; the
 // reader feeds it bytes and tells it how much time has passed.
 class KeyDecoder {
@@ -55,7 +57,6 @@ class KeyDecoder {
   void Clear();
 
  private:
-  struct Fields;  // the parameters of a control sequence
   enum class State : std::uint8_t {
     kGround,
     kUtf8,        // inside a multi-byte character
@@ -73,7 +74,7 @@ class KeyDecoder {
   void Abort(std::uint8_t b, std::int64_t now);
   void StartEsc(std::int64_t now);
   void DispatchCsi(std::uint8_t final);
-  void KittyKey(const Fields& f);
+  void KittyKey(const CsiParams& params);
   void Modifiers(unsigned mods, std::uint8_t modKey, bool release);
   void Emit(KeyCode key);
   void Finish(KeyCode key);  // the sequence in progress ends, giving `key` (0: none)
