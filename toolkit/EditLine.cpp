@@ -34,7 +34,7 @@ void Redraw(Console& con, const FieldPlace& place, const FieldStep& step) {
 }  // namespace
 
 void EditLine(Console& con, std::string& text, int firstCol, int lastCol, KeyCode& key) {
-  const FieldPlace place{firstCol, con.term.CrtPortByte() == 0xB4 ? 12 : 7};
+  const FieldPlace place{firstCol, CursorBaseLine(con)};
   FieldState start = StartField(text, lastCol - firstCol + 1, CursorColumn(con), firstCol);
   const int position = start.position;
   // The whole field is drawn first, with the cursor at the starting position.
