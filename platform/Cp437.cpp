@@ -28,8 +28,8 @@ const std::unordered_map<char32_t, std::uint8_t>& ReverseTable() {
     std::unordered_map<char32_t, std::uint8_t> t;
     for (int code = 255 - 1; code >= 1; --code)
       t[Cp437ToUnicode(static_cast<std::uint8_t>(code))] = static_cast<std::uint8_t>(code);
-    // Characters a keyboard sends that look alike: both blanks map to the space.
-    t[U'\u00A0'] = 32;
+    // 255, shown as a blank, is the PC's no-break space: typed, it is that character.
+    t[U'\u00A0'] = 255;
     t[U'\u03B2'] = 225;  // Greek beta, which the PC's 225 also stood for
     return t;
   }();

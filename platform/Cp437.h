@@ -10,7 +10,8 @@ namespace zintor {
 // blanks, so no code ever reaches a terminal as a control character.
 char32_t Cp437ToUnicode(std::uint8_t code);
 
-// The CP437 code of a Unicode character, if CP437 has it (0 and 255 are not given back).
+// The CP437 code of a Unicode character, if CP437 has it (0 is never given back; 255 only for
+// the no-break space, not for the blank it is shown as).
 std::optional<std::uint8_t> UnicodeToCp437(char32_t ch);
 
 // Appends the UTF-8 form of `ch` to `out`.

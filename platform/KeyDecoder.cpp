@@ -1,81 +1,52 @@
 #include "platform/KeyDecoder.h"
 
-#include "platform/Cp437.h"
+#include <algorithm>
+#include <optional>
+
+#include "platform/CsiParams.h"
 #include "platform/KeyTables.h"
+#include "platform/KittyEvent.h"
 
 namespace zintor {
 
 using namespace keytables;
+using kitty::kAlts;
+using kitty::kCtrls;
 
 namespace {
 
 constexpr std::uint8_t kEscByte = 0x1B;
-constexpr std::uint8_t kBel = 0x07;
 
-// Modifier keys held down, as the kitty keyboard protocol reports them.
-constexpr std::uint8_t kLeftAlt = 1;
-constexpr std::uint8_t kRightAlt = 2;
-constexpr std::uint8_t kLeftCtrl = 4;
-constexpr std::uint8_t kRightCtrl = 8;
-constexpr std::uint8_t kAlts = kLeftAlt | kRightAlt;
-constexpr std::uint8_t kCtrls = kLeftCtrl | kRightCtrl;
+// rxvt ends the sequence of a modified key of the ~ kind with a mark of its modifiers in place
+// of the ~: $ Shift, ^ Ctrl, @ Ctrl with Shift.
+std::optional<unsigned> RxvtModifiers(std::uint8_t final) {
+  switch (final) {
+    case '$':
+      return kModShift;
+    case '^':
+      return kModCtrl;
+    case '@':
+      return kModCtrl | kModShift;
+    default:
+      return std::nullopt;
+  }
+}
 
-// The kitty protocol's codes for keys without a character.
-constexpr int kKittyLeftCtrl = 57442;
-constexpr int kKittyLeftAlt = 57443;
-constexpr int kKittyRightCtrl = 57448;
-constexpr int kKittyRightAlt = 57449;
-constexpr int kKittyFirstModifier = 57441;
-constexpr int kKittyLastModifier = 57452;
-constexpr int kKittyKeypad0 = 57399;
-constexpr int kKittyKeypadLast = 57427;
-constexpr int kKittyPrivateUse = 57344;
+// Whether the parameters so far are digits alone, as before rxvt's $ (anywhere else, as in
+// CSI ? 1 ; 2 $ y, a $ is an intermediate byte and the sequence goes on).
+bool LoneNumber(const char* s, std::size_t n) {
+  return std::all_of(s, s + n, [](char c) { return c >= '0' && c <= '9'; });
+}
 
 }  // namespace
-
-struct KeyDecoder::Fields {
-  static constexpr int kParams = 3;
-  static constexpr int kSubs = 4;
-  static constexpr int kLargest = 9999999;
-  std::uint8_t priv = 0;  // a leading < = > or ?
-  int v[kParams][kSubs];  // -1 where absent
-
-  int Get(int p, int s, int absent) const { return v[p][s] < 0 ? absent : v[p][s]; }
-  // The modifier bits (the parameter less one) and whether the event is a key release.
-  unsigned Mods() const { return static_cast<unsigned>(Get(1, 0, 1) > 0 ? Get(1, 0, 1) - 1 : 0); }
-  bool Release() const { return Get(1, 1, 1) == 3; }
-
-  // Numbers separated by ; (parameters) and : (their parts); false for anything else.
-  bool Parse(const char* s, std::size_t n) {
-    for (auto& param : v)
-      for (int& x : param) x = -1;
-    std::size_t i = 0;
-    if (n > 0 && s[0] >= '<' && s[0] <= '?') priv = static_cast<std::uint8_t>(s[i++]);
-    int p = 0, sub = 0;
-    for (; i < n; ++i) {
-      const char c = s[i];
-      if (c >= '0' && c <= '9') {
-        if (p < kParams && sub < kSubs) {
-          int& x = v[p][sub];
-          x = (x < 0 ? 0 : x) * 10 + (c - '0');
-          if (x > kLargest) x = kLargest;
-        }
-      } else if (c == ':') {
-        ++sub;
-      } else if (c == ';') {
-        ++p;
-        sub = 0;
-      } else {
-        return false;
-      }
-    }
-    return true;
-  }
-};
 
 void KeyDecoder::Feed(std::string_view bytes, std::int64_t nowMicros) {
   Tick(nowMicros);
   for (char c : bytes) Step(static_cast<std::uint8_t>(c), nowMicros);
+}
+
+void KeyDecoder::AwaitAnswer(std::int64_t nowMicros) {
+  if (!attributesAnswered_) answerUntil_ = nowMicros + kAnswerWindowMicros;
 }
 
 void KeyDecoder::Tick(std::int64_t nowMicros) {
@@ -100,10 +71,9 @@ std::int64_t KeyDecoder::Deadline() const {
   switch (state_) {
     case State::kEsc:
     case State::kSs3:
-      return escSince_ + kEscTimeoutMicros;
+      return escDeadline_;
     case State::kCsi:
-    case State::kString:
-      return seqLength_ == 0 ? escSince_ + kEscTimeoutMicros : -1;
+      return seqLength_ == 0 ? escDeadline_ : -1;
     default:
       return -1;
   }
@@ -138,7 +108,7 @@ void KeyDecoder::Finish(KeyCode key) {
 
 void KeyDecoder::StartEsc(std::int64_t now) {
   state_ = State::kEsc;
-  escSince_ = now;
+  escDeadline_ = now + (now < answerUntil_ ? kAnswerEscTimeoutMicros : kEscTimeoutMicros);
   mute_ = false;
 }
 
@@ -154,10 +124,9 @@ void KeyDecoder::Settle() {
     case State::kEsc:
       return Finish(key::kEsc);
     case State::kSs3:
-    case State::kString:
-      return Finish(AltKey(introducer_) ? AltKey(introducer_) : introducer_);
+      return Finish(*AltKey('O'));
     case State::kCsi:
-      return Finish(introducer_);
+      return Finish('[');
     default:
       return;
   }
@@ -179,7 +148,7 @@ void KeyDecoder::Step(std::uint8_t b, std::int64_t now) {
       break;
     case State::kCsiBracket:
       if (b >= 'A' && b <= 'E') {
-        Finish(PlainKey(kF1 + (b - 'A')));
+        Finish(PlainKey(FunctionKey(b - 'A' + 1)));
       } else if (b == kEscByte) {
         StartEsc(now);
       } else if (b >= 0x20 && b <= 0x7E) {
@@ -192,26 +161,9 @@ void KeyDecoder::Step(std::uint8_t b, std::int64_t now) {
       if (b == kEscByte) {
         StartEsc(now);
       } else if (b >= 0x20 && b <= 0x7E) {
-        Finish(Ss3Key(b));
+        Finish(Ss3Key(b).value_or(key::kNone));
       } else {
         Abort(b, now);
-      }
-      break;
-    case State::kString:
-      if (b == kBel) {
-        Finish(0);
-      } else if (b == kEscByte) {
-        state_ = State::kStringEsc;
-      } else {
-        seqLength_ = 1;
-      }
-      break;
-    case State::kStringEsc:
-      if (b == '\\') {
-        Finish(0);
-      } else {  // an ESC that is not a string terminator ends the string and starts anew
-        StartEsc(now);
-        AfterEsc(b, now);
       }
       break;
   }
@@ -259,24 +211,17 @@ void KeyDecoder::AfterEsc(std::uint8_t b, std::int64_t now) {
       return;
     case '[':
       state_ = State::kCsi;
-      introducer_ = b;
       seqLength_ = 0;
       return;
     case 'O':
       state_ = State::kSs3;
-      introducer_ = b;
-      return;
-    case 'P':
-    case ']':
-    case '_':
-      state_ = State::kString;
-      introducer_ = b;
-      seqLength_ = 0;
       return;
     default:
       break;
   }
-  if (KeyCode alt = AltKey(b)) return Finish(alt);
+  // Alt with a letter or digit. P, ] and _ would open a terminal string, but nothing the
+  // programs ask for is answered with one: they are Alt with that key too.
+  if (auto alt = AltKey(b)) return Finish(*alt);
   // Alt with a key the PC gives no Alt code for: the key itself
   state_ = State::kGround;
   Ground(b, now);
@@ -289,9 +234,10 @@ void KeyDecoder::InCsi(std::uint8_t b, std::int64_t now) {
     } else {
       DispatchCsi(b);
     }
-  } else if (b >= 0x20 && b <= 0x3F) {
-    if (seqLength_ < kMaxSequence) seq_[seqLength_] = static_cast<char>(b);
-    if (seqLength_ <= kMaxSequence) ++seqLength_;
+  } else if (b == '$' && LoneNumber(seq_, seqLength_)) {
+    DispatchCsi(b);  // rxvt's Shift with a key of the ~ kind
+  } else if (b >= 0x20 && b <= 0x3F && seqLength_ < kMaxSequence) {
+    seq_[seqLength_++] = static_cast<char>(b);
   } else if (b == kEscByte) {
     StartEsc(now);
   } else {
@@ -300,25 +246,33 @@ void KeyDecoder::InCsi(std::uint8_t b, std::int64_t now) {
 }
 
 void KeyDecoder::DispatchCsi(std::uint8_t final) {
-  Fields f;
-  if (seqLength_ > kMaxSequence || !f.Parse(seq_, seqLength_)) return Finish(0);
-  if (f.priv != 0) {
-    if (f.priv == '?' && final == 'u') kittyAnswered_ = true;
+  CsiParams params;
+  if (!params.Parse(std::string_view(seq_, seqLength_))) return Finish(0);
+  if (params.Private() != 0) {
+    if (params.Private() == '?' && final == 'u') kittyAnswered_ = true;
+    if (params.Private() == '?' && final == 'c') {
+      attributesAnswered_ = true;
+      answerUntil_ = -1;
+    }
     return Finish(0);
   }
-  if (final == 'u') return KittyKey(f);
-  const unsigned mods = f.Mods();
-  const bool release = f.Release();
-  int ext = kNoExt;
+  if (final == 'u') return KittyKey(params);
+  if (auto mods = RxvtModifiers(final)) {
+    const auto ext = params.Single() ? TildeKey(params.Get(0, 0, 0)) : std::nullopt;
+    return Finish(ext ? WithModifiers(*ext, *mods) : key::kNone);
+  }
+  const unsigned mods = params.Mods();
+  const bool release = params.Release();
+  std::optional<Ext> ext;
   if (final == '~') {
-    ext = TildeKey(f.Get(0, 0, 0));
-  } else if (f.Get(0, 0, 1) == 1) {
+    ext = TildeKey(params.Get(0, 0, 0));
+  } else if (params.Get(0, 0, 1) == 1) {
     ext = LetterKey(final);
   }
-  if (ext == kNoExt && final != 'Z') return Finish(0);
+  if (!ext && final != 'Z') return Finish(0);
   if (kittyAnswered_) Modifiers(mods, 0, release);
   if (release) return Finish(0);
-  Finish(final == 'Z' ? key::kShiftTab : WithModifiers(ext, mods));
+  Finish(ext ? WithModifiers(*ext, mods) : key::kShiftTab);
 }
 
 void KeyDecoder::Modifiers(unsigned mods, std::uint8_t modKey, bool release) {
@@ -327,14 +281,14 @@ void KeyDecoder::Modifiers(unsigned mods, std::uint8_t modKey, bool release) {
     if (!(mods & kModAlt)) {
       held_ &= static_cast<std::uint8_t>(~kAlts);
     } else if (!(held_ & kAlts)) {
-      held_ |= kLeftAlt;
+      held_ |= kitty::kLeftAlt;
     }
   }
   if (!(modKey & kCtrls)) {
     if (!(mods & kModCtrl)) {
       held_ &= static_cast<std::uint8_t>(~kCtrls);
     } else if (!(held_ & kCtrls)) {
-      held_ |= kLeftCtrl;
+      held_ |= kitty::kLeftCtrl;
     }
   }
   if (release) {
@@ -344,78 +298,13 @@ void KeyDecoder::Modifiers(unsigned mods, std::uint8_t modKey, bool release) {
   }
 }
 
-void KeyDecoder::KittyKey(const Fields& f) {
-  const int code = f.Get(0, 0, 0);
-  const unsigned mods = f.Mods();
-  const bool release = f.Release();
-  std::uint8_t modKey = 0;
-  switch (code) {
-    case kKittyLeftAlt:
-      modKey = kLeftAlt;
-      break;
-    case kKittyRightAlt:
-      modKey = kRightAlt;
-      break;
-    case kKittyLeftCtrl:
-      modKey = kLeftCtrl;
-      break;
-    case kKittyRightCtrl:
-      modKey = kRightCtrl;
-      break;
-    default:
-      break;
-  }
-  Modifiers(mods, modKey, release);
-  if (release || (code >= kKittyFirstModifier && code <= kKittyLastModifier)) return Finish(0);
-
-  switch (code) {
-    case 13:
-      return Finish(key::kEnter);
-    case 27:
-      return Finish(key::kEsc);
-    case 9:
-      return Finish((mods & kModShift) ? key::kShiftTab : key::kTab);
-    case 8:
-    case 127:
-      return Finish(key::kBackspace);
-    default:
-      break;
-  }
-  if (code >= kKittyKeypad0 && code <= kKittyKeypadLast) {
-    // The keypad: digits and operators as their characters, the rest as the keys they stand for.
-    static constexpr char kChars[] = "0123456789./*-+\r=,";
-    static constexpr int kKeys[] = {kLeft, kRight, kUp,  kDown, kPgUp,
-                                    kPgDn, kHome,  kEnd, kIns,  kDel};
-    const int i = code - kKittyKeypad0;
-    if (i < static_cast<int>(sizeof(kChars) - 1)) return Finish(static_cast<KeyCode>(kChars[i]));
-    const int k = i - static_cast<int>(sizeof(kChars) - 1);
-    if (k < static_cast<int>(sizeof(kKeys) / sizeof(kKeys[0])))
-      return Finish(WithModifiers(kKeys[k], mods));
-    return Finish(0);
-  }
-  if (code >= kKittyPrivateUse && code < 0xF900) return Finish(0);  // F13 and beyond, media keys
-
-  const auto c = static_cast<char32_t>(code);
-  // With Alt and Ctrl the key's place on a US keyboard counts, where the terminal tells it.
-  const auto base = static_cast<char32_t>(f.Get(0, 2, code));
-  if (mods & kModAlt) {
-    if (KeyCode alt = AltKey(base)) return Finish(alt);
-  }
-  if (mods & kModCtrl) {
-    if (IsLetter(base)) return Finish(static_cast<KeyCode>(base & 0x1F));
-    if (base == '[' || base == '\\' || base == ']')
-      return Finish(static_cast<KeyCode>(base - '[' + 27));
-  }
-  if (f.v[2][0] >= 0) {  // the text the key typed
-    for (int i = 0; i < Fields::kSubs && f.v[2][i] >= 0; ++i)
-      Emit(Printable(static_cast<char32_t>(f.v[2][i])));
-    return Finish(0);
-  }
-  const bool shifted = (mods & kModShift) != 0;
-  if (shifted && f.v[0][1] >= 0) return Finish(Printable(static_cast<char32_t>(f.v[0][1])));
-  char32_t ch = c;
-  if (IsLetter(ch) && shifted != ((mods & kModCapsLock) != 0)) ch &= ~char32_t{0x20};
-  Finish(Printable(ch));
+void KeyDecoder::KittyKey(const CsiParams& params) {
+  const kitty::Event e(params);
+  Modifiers(e.Mods(), kitty::HeldBit(e.Key()), e.Release());
+  if (e.Release() || kitty::IsModifier(e.Key())) return Finish(0);
+  if (auto code = kitty::FunctionKeyCode(e)) return Finish(*code);
+  for (KeyCode code : kitty::TextKeyCodes(e)) Emit(code);
+  Finish(0);
 }
 
 }  // namespace zintor

@@ -8,14 +8,25 @@
 
 namespace zintor {
 
+class CsiParams;
+
 // Turns the bytes a terminal sends into key codes. Pure: no I/O and no clock of its own; the
 // reader feeds it bytes and tells it how much time has passed.
 class KeyDecoder {
  public:
   // How long a lone ESC waits for a following byte before it counts as the Esc key.
   static constexpr std::int64_t kEscTimeoutMicros = 25000;
-  // Longest control sequence kept; the rest of a longer one is swallowed unread.
-  static constexpr std::size_t kMaxSequence = 64;
+  // The same while the terminal's answer to the start-up queries may still be on its way. Its
+  // pieces are sent together, so a gap between them is the link's doing: a lost packet sent again
+  // costs a round trip and a retransmission timeout (200 ms at least on Linux). Half a second
+  // covers that, and an Esc the user types in the first moments is at worst that much late.
+  static constexpr std::int64_t kAnswerEscTimeoutMicros = 500000;
+  // How long after the queries the longer wait applies if the terminal never answers: a round
+  // trip even over a satellite or a loaded mobile link fits in it several times over.
+  static constexpr std::int64_t kAnswerWindowMicros = 2000000;
+  // Most bytes a control sequence may hold after its opening ESC [; one that goes on longer is
+  // no terminal's and is given up: the byte beyond the bound and all that follow are keys again.
+  static constexpr std::size_t kMaxSequence = 256;
 
   // `erase` is the terminal's erase character (termios VERASE); it and 8 are Backspace.
   explicit KeyDecoder(std::uint8_t erase = 127) : erase_(erase) {}
@@ -32,14 +43,20 @@ class KeyDecoder {
   // The shift flags (bits 8 Alt, 4 Ctrl) as modifier events of the kitty keyboard protocol set
   // them; 0 where the terminal sends none.
   std::uint8_t ShiftFlags() const;
+  // The terminal has just been asked for its keyboard protocol and then for its device
+  // attributes, at `nowMicros`. Until the attributes come back (CSI ? ... c, which every terminal
+  // answers and which comes after the other answer) or the window ends, a lone ESC waits the
+  // longer time, so that an answer split in transit is not taken for keys.
+  void AwaitAnswer(std::int64_t nowMicros);
   // Whether the terminal answered the kitty keyboard protocol's query (CSI ? flags u).
   bool KittyAnswered() const { return kittyAnswered_; }
+  // Whether the terminal answered the device attributes query.
+  bool AttributesAnswered() const { return attributesAnswered_; }
   // Drops every decoded key, and whatever the sequence in progress would give (its remaining
   // bytes are still swallowed, so they cannot turn into keys).
   void Clear();
 
  private:
-  struct Fields;  // the parameters of a control sequence
   enum class State : std::uint8_t {
     kGround,
     kUtf8,        // inside a multi-byte character
@@ -47,8 +64,6 @@ class KeyDecoder {
     kCsi,         // after ESC [
     kCsiBracket,  // after ESC [ [ (console function keys)
     kSs3,         // after ESC O
-    kString,      // inside an OSC, DCS or APC string
-    kStringEsc,   // ESC inside such a string: ST if a backslash follows
   };
 
   void Step(std::uint8_t b, std::int64_t now);
@@ -59,7 +74,7 @@ class KeyDecoder {
   void Abort(std::uint8_t b, std::int64_t now);
   void StartEsc(std::int64_t now);
   void DispatchCsi(std::uint8_t final);
-  void KittyKey(const Fields& f);
+  void KittyKey(const CsiParams& params);
   void Modifiers(unsigned mods, std::uint8_t modKey, bool release);
   void Emit(KeyCode key);
   void Finish(KeyCode key);  // the sequence in progress ends, giving `key` (0: none)
@@ -69,14 +84,15 @@ class KeyDecoder {
   State state_ = State::kGround;
   bool mute_ = false;  // Clear() came during the sequence in progress
   bool kittyAnswered_ = false;
-  std::uint8_t introducer_ = 0;  // the byte after ESC that opened the sequence in progress
+  bool attributesAnswered_ = false;
+  std::int64_t answerUntil_ = -1;  // an ESC arriving before this waits the longer time
   std::uint8_t utf8Left_ = 0;
   std::uint8_t utf8Length_ = 0;
   char32_t utf8Char_ = 0;
-  std::int64_t escSince_ = -1;   // when the pending ESC arrived
-  std::size_t seqLength_ = 0;    // bytes of the sequence seen after its introducer
-  char seq_[kMaxSequence] = {};  // the first of them
-  std::uint8_t held_ = 0;        // modifier keys down: left/right Alt, left/right Ctrl
+  std::int64_t escDeadline_ = -1;  // when the pending ESC settles if nothing follows
+  std::size_t seqLength_ = 0;      // bytes of the sequence seen after ESC [
+  char seq_[kMaxSequence] = {};    // those bytes
+  std::uint8_t held_ = 0;          // modifier keys down: left/right Alt, left/right Ctrl
   std::vector<KeyCode> keys_;
   std::size_t head_ = 0;  // keys_ before head_ have been taken
 };

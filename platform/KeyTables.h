@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 
 #include "platform/KeyCode.h"
 
@@ -13,9 +14,9 @@ inline constexpr unsigned kModAlt = 2;
 inline constexpr unsigned kModCtrl = 4;
 inline constexpr unsigned kModCapsLock = 64;
 
-// The extended keys a sequence can name.
-enum Ext : int {
-  kNoExt = -1,
+// The extended keys a sequence can name: a key of the keyboard, not yet a code (the code depends
+// on the modifiers held with it).
+enum class Ext : std::uint8_t {
   kUp,
   kDown,
   kLeft,
@@ -39,20 +40,26 @@ enum Ext : int {
   kF11,
   kF12,
 };
+inline constexpr int kExtCount = static_cast<int>(Ext::kF12) + 1;
+
+// Function key n, 1 to 12.
+constexpr Ext FunctionKey(int n) {
+  return static_cast<Ext>(static_cast<int>(Ext::kF1) + n - 1);
+}
 
 // The key's code without modifiers.
-KeyCode PlainKey(int ext);
+KeyCode PlainKey(Ext ext);
 // The key's code under the modifiers `mods` (bits above), as the PC gave it.
-KeyCode WithModifiers(int ext, unsigned mods);
-// The key of a sequence ending in a letter (ESC [ ... X or ESC O X), or kNoExt.
-int LetterKey(std::uint8_t final);
-// The key of ESC O x: cursor and function keys, and the keypad in its application mode; 0 if none.
-KeyCode Ss3Key(std::uint8_t b);
-// The key of ESC [ n ~, or kNoExt.
-int TildeKey(int n);
-// Alt with a letter or digit; 0 for any other character.
-KeyCode AltKey(char32_t c);
-// A character as a key: its CP437 code, or 0 where it has none a user could type.
+KeyCode WithModifiers(Ext ext, unsigned mods);
+// The key of a sequence ending in a letter (ESC [ ... X or ESC O X).
+std::optional<Ext> LetterKey(std::uint8_t final);
+// The key of ESC O x: cursor and function keys, and the keypad in its application mode.
+std::optional<KeyCode> Ss3Key(std::uint8_t b);
+// The key of ESC [ n ~.
+std::optional<Ext> TildeKey(int n);
+// Alt with a letter or digit.
+std::optional<KeyCode> AltKey(char32_t c);
+// A character as a key: its CP437 code, or 0 (no key) where it has none a user could type.
 KeyCode Printable(char32_t c);
 bool IsLetter(char32_t c);
 

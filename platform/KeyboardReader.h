@@ -29,6 +29,10 @@ class KeyboardReader {
   std::uint8_t ShiftFlags() const { return decoder_.ShiftFlags(); }
   // True once, after the terminal answered the query for its keyboard protocol flags.
   bool TakeProtocolAnswer();
+  // The terminal was asked at `nowMicros` for its keyboard protocol, then for its device
+  // attributes: a lone ESC waits longer until it has answered (see KeyDecoder::AwaitAnswer).
+  void AwaitAnswer(std::int64_t nowMicros) { decoder_.AwaitAnswer(nowMicros); }
+  bool AttributesAnswered() const { return decoder_.AttributesAnswered(); }
 
  private:
   int fd_;

@@ -30,6 +30,9 @@ namespace {
 // Keyboard protocol flags asked of a terminal that knows them: every key as an escape code with
 // press, repeat and release events (so a lone Alt or Ctrl shows) and the text each key types.
 constexpr std::string_view kAskProtocol = "\x1b[?u";
+// Asked right after: every terminal answers it, after the answer above if it gives one, so its
+// answer tells that the terminal has spoken.
+constexpr std::string_view kAskAttributes = "\x1b[c";
 constexpr std::string_view kPushProtocol = "\x1b[>27u";
 constexpr std::string_view kPopProtocol = "\x1b[<u";
 constexpr std::string_view kHideCursor = "\x1b[?25l";
@@ -97,8 +100,8 @@ struct PosixTerminal::Impl {
         keys(in, guard.EraseChar()) {}
 
   ~Impl() {
-    // An answer to the protocol query still on its way must not reach the shell after the end.
-    if (asked && !protocol) keys.Pump(clock.MonotonicMicros());
+    // An answer to the queries still on its way must not reach the shell after the end.
+    if (asked && !keys.AttributesAnswered()) keys.Pump(clock.MonotonicMicros());
   }
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
@@ -116,7 +119,7 @@ struct PosixTerminal::Impl {
   bool inTty, outTty;
   bool mono;
   bool linuxConsole;
-  bool asked = false;     // the terminal was asked for its keyboard protocol flags
+  bool asked = false;     // the terminal was asked for its keyboard protocol and attributes
   bool protocol = false;  // the keyboard protocol flags are pushed
   bool outputDead = false;
   bool textStream = true;    // without a terminal on the output, the printed text is written
@@ -191,9 +194,11 @@ PosixTerminal::PosixTerminal(Clock& clock, int in, int out)
     t.UpdateSize();
     t.UpdateRestoreBytes();
   }
-  // The answer, if the terminal gives one, comes in with the keys; nothing waits for it.
+  // The answers come in with the keys; nothing waits for them, but until they are in a lone ESC
+  // waits longer, so that an answer split on its way is not taken for keys.
   if (t.inTty && t.outTty && !t.linuxConsole) {
-    t.Send(kAskProtocol);
+    t.Send(std::string(kAskProtocol) + std::string(kAskAttributes));
+    t.keys.AwaitAnswer(clock.MonotonicMicros());
     t.asked = true;
   }
 }

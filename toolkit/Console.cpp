@@ -95,6 +95,11 @@ int CursorColumn(const Console& con) {
   return con.screen.cursorCol;
 }
 
+int CursorBaseLine(Console& con) {
+  constexpr std::uint8_t kMonochromePort = 0xB4;  // the low byte of 3B4h
+  return con.term.CrtPortByte() == kMonochromePort ? 12 : 7;
+}
+
 namespace {
 bool OnScreen(int row, int col) {
   return row >= 1 && row <= ScreenImage::kRows && col >= 1 && col <= ScreenImage::kCols;

@@ -50,6 +50,9 @@ void PrintNumber(Console& con, int number, bool lineEnd = false);
 std::string WholeNumber(int number);
 // The cursor's column, 1-80.
 int CursorColumn(const Console& con);
+// The cursor's bottom scan line, from the CRT controller's port in the BIOS data area: 12 on a
+// monochrome adapter (port 3B4h), else 7.
+int CursorBaseLine(Console& con);
 // The attribute byte of a cell as the display shows it.
 std::uint8_t ScreenAttr(const Console& con, int row, int col);
 // Stores an attribute byte in a cell without touching its character or the cursor.

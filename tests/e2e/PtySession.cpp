@@ -66,7 +66,7 @@ std::string Binary(std::string_view name) {
 
 PtySession::PtySession(const Launch& launch) : screen_(launch.rows, launch.cols) {
   screen_.Feed(launch.shownBefore);
-  screen_.SetReplySink([this](std::string_view reply) { Send(reply); });
+  if (launch.answers) screen_.SetReplySink([this](std::string_view reply) { Send(reply); });
   Start(launch);
 }
 

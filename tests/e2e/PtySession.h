@@ -29,6 +29,7 @@ struct Launch {
   int rows = 25;
   int cols = 80;
   std::string shownBefore;  // what the terminal shows before the program starts
+  bool answers = true;      // the terminal answers the program's queries; false: the test does
   int runAs = -1;  // a user and group id to run the program as (the test runs as root); -1: ours
   // No terminal at all: standard input from /dev/null, standard output and error into a pipe
   // whose bytes are the session's output (and reach the screen as they would a terminal).

@@ -1,8 +1,10 @@
 // Any bytes from a terminal, split into feeds at random times: every key that comes out is a
-// valid key code, the decoder's memory stays bounded, and an ESC always settles.
+// valid key code, the decoder's memory stays bounded, an ESC always settles, and no sequence
+// holds more than its bound: after it, a typed key is a key again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "platform/KeyDecoder.h"
@@ -13,10 +15,14 @@ bool ValidKey(zintor::KeyCode k) {
   return (k >= 1 && k <= 255) || (k <= -1 && k >= -255) || k == 256 || k == 257;
 }
 
-void Drain(zintor::KeyDecoder& decoder) {
-  zintor::KeyCode key;
-  while (decoder.Next(key))
+// Takes every key waiting; the last one, or 0.
+zintor::KeyCode Drain(zintor::KeyDecoder& decoder) {
+  zintor::KeyCode key, last = 0;
+  while (decoder.Next(key)) {
     if (!ValidKey(key)) std::abort();
+    last = key;
+  }
+  return last;
 }
 
 }  // namespace
@@ -46,5 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Drain(decoder);
   if (decoder.Deadline() >= 0) std::abort();
   if ((decoder.ShiftFlags() & ~0x0C) != 0) std::abort();
+  // Whatever is under way, more bytes than a sequence may hold that would carry it on, then x.
+  decoder.Feed(std::string(zintor::KeyDecoder::kMaxSequence + 1, '0') + "x", now);
+  if (Drain(decoder) != (data[0] == 'x' ? zintor::key::kBackspace : 'x')) std::abort();
   return 0;
 }

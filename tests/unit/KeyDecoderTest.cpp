@@ -84,6 +84,7 @@ TEST(KeyDecoder, Utf8CharactersBecomeTheirCp437CodesOrAreDropped) {
       {{{"\xc3\xbc\xc3\x87"}}, {129, 128}},          // ü Ç
       {{{"\xe2\x96\x91\xe2\x95\x94"}}, {176, 201}},  // ░ ╔
       {{{"\xce\xb2"}}, {225}},                       // Greek beta, the PC's 225
+      {{{"\xc2\xa0"}}, {255}},                       // the no-break space, the PC's 255
       {{{"a\xf0\x9f\x98\x80z"}}, {'a', 'z'}},        // an emoji has no code
       {{{"\xe2\x82\xac"}}, {}},                      // nor has the euro sign
       {{{"\xe2\x99\xaa\xe2\x98\xba"}}, {}},          // glyphs of control codes never act as them
@@ -147,6 +148,21 @@ TEST(KeyDecoder, ModifiedKeysGiveThePcCodesWhereThePcHasThem) {
   });
 }
 
+TEST(KeyDecoder, RxvtModifiedKeysEndWithTheirModifierMark) {
+  // $ is Shift, ^ Ctrl and @ Ctrl with Shift, in place of the ~; the next byte is a key again.
+  Check({
+      {{{"\x1b[3$XY"}}, {-83, 'X', 'Y'}},
+      {{{"\x1b[2$XY"}}, {-82, 'X', 'Y'}},
+      {{{"\x1b[7$XY"}}, {-71, 'X', 'Y'}},
+      {{{"\x1b[8$XY"}}, {-79, 'X', 'Y'}},
+      {{{"\x1b[3^x\x1b[2^x\x1b[7^x\x1b[8^x"}}, {-147, 'x', -146, 'x', -119, 'x', -117, 'x'}},
+      {{{"\x1b[3@x\x1b[2@x\x1b[7@x\x1b[8@x"}}, {-147, 'x', -146, 'x', -119, 'x', -117, 'x'}},
+      {{{"\x1b[5^\x1b[6^\x1b[11^\x1b[21$\x1b[23$\x1b[24@"}}, {-132, -118, -94, -93, -135, -138}},
+      {{{"\x1b[3", 0}, {"$", 5 * kMs}, {"q", 10 * kMs}}, {-83, 'q'}},
+      {{{"\x1b[99$x\x1b[3;5^x\x1b[$x"}}, {'x', 'x', 'x'}},  // not a key: swallowed, still ended
+  });
+}
+
 TEST(KeyDecoder, EscWithALetterOrDigitIsAltWithThatKey) {
   // The letter keys' scan codes run along the keyboard's rows.
   const std::pair<std::string, KeyCode> rows[] = {
@@ -192,6 +208,55 @@ TEST(KeyDecoder, LoneEscWaitsForTheTimeout) {
   });
 }
 
+TEST(KeyDecoder, AnAnswerToTheStartUpQueriesSplitInTransitGivesNoKeys) {
+  // The queries go out at 0: the keyboard protocol's, then the device attributes'. Their answers
+  // come back in two pieces, the second a while after the first; then a key is typed.
+  const std::string answers = "\x1b[?1u\x1b[?62;22c";
+  for (std::size_t split : {1, 2, 3, 5, 6, 7, 9}) {
+    for (std::int64_t gap : {30 * kMs, 200 * kMs, 450 * kMs}) {
+      SCOPED_TRACE(testing::PrintToString(answers.substr(0, split)) + " then after " +
+                   std::to_string(gap / kMs) + " ms " +
+                   testing::PrintToString(answers.substr(split)));
+      KeyDecoder d;
+      d.AwaitAnswer(0);
+      const std::int64_t first = 40 * kMs, second = first + gap;
+      EXPECT_EQ(Decode(d, {{answers.substr(0, split), first},
+                           {answers.substr(split), second},
+                           {"q", second + 1 * kMs}}),
+                Keys{'q'});
+      EXPECT_TRUE(d.KittyAnswered());
+    }
+  }
+}
+
+TEST(KeyDecoder, ALoneEscWaitsLongerOnlyUntilTheTerminalHasAnswered) {
+  // Queries sent at 0. `answerAt` -1: the terminal answers neither; `escAt` is when Esc is typed.
+  constexpr std::int64_t kLong = KeyDecoder::kAnswerEscTimeoutMicros;
+  constexpr std::int64_t kWindow = KeyDecoder::kAnswerWindowMicros;
+  const struct {
+    const char* what;
+    std::int64_t answerAt, escAt, settles;
+  } cases[] = {
+      {"before the answer", -1, 100 * kMs, 100 * kMs + kLong},
+      {"after the answer", 50 * kMs, 100 * kMs, 125 * kMs},
+      {"late in the window", -1, kWindow - 1, kWindow - 1 + kLong},
+      {"after the window, no answer", -1, kWindow, kWindow + 25 * kMs},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    KeyDecoder d;
+    d.AwaitAnswer(0);
+    if (c.answerAt >= 0) d.Feed("\x1b[?62;22c", c.answerAt);
+    d.Feed("\x1b", c.escAt);
+    EXPECT_EQ(d.Deadline(), c.settles);
+    d.Tick(c.settles - 1);
+    EXPECT_EQ(Drain(d), Keys{});
+    d.Tick(c.settles);
+    EXPECT_EQ(Drain(d), Keys{key::kEsc});
+  }
+  static_assert(kLong > 25 * kMs && kLong <= 1000 * kMs && kWindow <= 5000 * kMs);
+}
+
 TEST(KeyDecoder, DeadlineIsSetOnlyWhileAnEscMayStillBeAlt) {
   const struct {
     std::string bytes;
@@ -202,9 +267,9 @@ TEST(KeyDecoder, DeadlineIsSetOnlyWhileAnEscMayStillBeAlt) {
       {"\x1b", 1025 * kMs},
       {"\x1b[", 1025 * kMs},
       {"\x1bO", 1025 * kMs},
-      {"\x1b]", 1025 * kMs},
+      {"\x1b]", -1},   // Alt with ], at once
       {"\x1b[1", -1},  // a sequence under way waits for its end
-      {"\x1b]11;", -1},
+      {"\x1b[?62;", -1},
       {"\xc3", -1},
       {"\x1bq", -1},
   };
@@ -222,21 +287,53 @@ TEST(KeyDecoder, DeadlineIsSetOnlyWhileAnEscMayStillBeAlt) {
 
 TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
   Check({
-      {{{"\x1b[?1;2cx"}}, {'x'}},                         // a device attributes answer
-      {{{"\x1b[12;40Rx"}}, {'x'}},                        // a cursor position report
-      {{{"\x1b[1;2Rx"}}, {'x'}},                          // ... even where it looks like F3
-      {{{"\x1b]11;rgb:0000/0000/0000\x07x"}}, {'x'}},     // OSC ended by BEL
-      {{{"\x1b]11;rgb:00/00/00\x1b\\x"}}, {'x'}},         // OSC ended by ST
-      {{{"\x1bP1+r544e=787465726d\x1b\\x"}}, {'x'}},      // DCS
-      {{{"\x1b_Gi=1;OK\x1b\\x"}}, {'x'}},                 // APC
-      {{{"\x1b[200~\x1b[99~\x1b[2 q\x1b[1$yx"}}, {'x'}},  // unknown finals and intermediates
-      {{{"\x1b[5A\x1b[1;5E\x1b[Ex"}}, {'x'}},             // a count, the keypad's centre
+      {{{"\x1b[?1;2cx"}}, {'x'}},   // a device attributes answer
+      {{{"\x1b[12;40Rx"}}, {'x'}},  // a cursor position report
+      {{{"\x1b[1;2Rx"}}, {'x'}},    // ... even where it looks like F3
+      // unknown finals and intermediates ($ after more than a lone number, see rxvt's keys)
+      {{{"\x1b[200~\x1b[99~\x1b[2 q\x1b[?1;2$y\x1b[4;2$yx"}}, {'x'}},
+      {{{"\x1b[5A\x1b[1;5E\x1b[Ex"}}, {'x'}},  // a count, the keypad's centre
       {{{"\x1bOzx\x1b[[Zx"}}, {'x', 'x'}},
-      {{{"\x1b[" + std::string(200, '1') + "Ax"}}, {'x'}},  // longer than kept
+      {{{"\x1b[" + std::string(200, '1') + "Ax"}}, {'x'}},  // long, but within the bound
       {{{"\x1b[12\rx"}}, {key::kEnter, 'x'}},  // a control byte breaks off the sequence
       {{{"\x1b[12\x1b[Bx"}}, {key::kDown, 'x'}},
-      {{{"\x1b]0;title\x1b[Ax"}}, {key::kUp, 'x'}},  // so does ESC in a string
   });
+}
+
+TEST(KeyDecoder, EscWithTheOpeningOfATerminalStringIsAltWithThatKey) {
+  // The programs ask the terminal for nothing that comes back as a string (DCS, OSC, APC): ESC
+  // with P, ] or _ is Alt with that key, and what follows is typed keys, never swallowed.
+  Check({
+      {{{"\x1bPxy"}}, {-25, 'x', 'y'}},
+      {{{"\x1b]xy"}}, {']', 'x', 'y'}},
+      {{{"\x1b_xy"}}, {'_', 'x', 'y'}},
+      {{{"\x1b", 0}, {"P", 10 * kMs}, {"x", 20 * kMs}, {"y", 900 * kMs}}, {-25, 'x', 'y'}},
+      {{{"\x1b]0;t\x07x"}}, {']', '0', ';', 't', 7, 'x'}},
+      {{{"\x1bP1\x1b\\q"}}, {-25, '1', '\\', 'q'}},  // nor does ESC \ end anything
+      {{{"\x1b_G\x1b[Ax"}}, {'_', 'G', key::kUp, 'x'}},
+  });
+}
+
+TEST(KeyDecoder, NoSequenceHoldsMoreThanTheBoundBeforeItIsGivenUp) {
+  // Each opening, then far more bytes that would carry it on than a sequence may hold: the
+  // decoder gives it up and is back to plain keys, without waiting for time to pass.
+  const struct {
+    std::string opening;
+    char more;
+  } cases[] = {
+      {"\x1b[", '1'}, {"\x1b[?", ';'},  {"\x1b[1", ' '},  {"\x1b[1;", ':'},
+      {"\x1b[", '$'}, {"\x1b[[", '1'},  {"\x1bO", '1'},   {"\x1bP", '1'},
+      {"\x1b]", '1'}, {"\xf0", '\x80'}, {"\xc3", '\xa9'}, {"\x1b[\xc3", '\xa9'},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.opening + c.more));
+    KeyDecoder d;
+    d.Feed(c.opening + std::string(4 * KeyDecoder::kMaxSequence, c.more) + "q", 0);
+    const Keys keys = Drain(d);
+    ASSERT_FALSE(keys.empty());
+    EXPECT_EQ(keys.back(), 'q');
+    EXPECT_EQ(d.Deadline(), -1);
+  }
 }
 
 TEST(KeyDecoder, SequencesSplitAcrossFeedsAreStillDecoded) {
@@ -244,8 +341,8 @@ TEST(KeyDecoder, SequencesSplitAcrossFeedsAreStillDecoded) {
       {{{"\x1b[", 0}, {"1;5", 1 * kMs}, {"A", 2 * kMs}}, {-141}},
       {{{"\x1b[2", 0}, {"4~", 300 * kMs}}, {-134}},
       {{{"\x1bO", 0}, {"S", 10 * kMs}}, {-62}},
-      {{{"\x1b]11;rgb", 0}, {":0/0/0\x07k", 90 * kMs}}, {'k'}},
-      {{{"\x1bP1+r\x1b", 0}, {"\\q", 90 * kMs}}, {'q'}},
+      {{{"\x1b[?6", 0}, {"2;1c\x1b[?1", 90 * kMs}, {"u\x1b", 95 * kMs}, {"[Ak", 99 * kMs}},
+       {key::kUp, 'k'}},
       {{{"\x1b[?1", 0}, {"5u\x1b[57443;3", 5 * kMs}, {"u", 6 * kMs}}, {}, kAlt},
   });
 }
@@ -318,7 +415,7 @@ TEST(KeyDecoder, ClearDropsKeysAndWhatTheSequenceUnderWayWouldGive) {
       {"abc\x1b[A", "d", {'d'}},    {"a\x1b", "", {}},  // a pending ESC
       {"a\x1b", "q", {}},                               // ... or the Alt key it may be part of
       {"\x1b[1;5", "Ax", {'x'}},                        // the rest of a sequence is not typed keys
-      {"\xc3", "\xa9z", {'z'}},     {"\x1b]11;rgb:", "0/0/0\x07y", {'y'}},
+      {"\xc3", "\xa9z", {'z'}},     {"\x1b[?62;", "1;2cy", {'y'}},
       {"\x1b[1", "\ry", {13, 'y'}},  // a key that breaks off the sequence still counts
       {"\x1b", "\x1b[A", {-72}},
   };

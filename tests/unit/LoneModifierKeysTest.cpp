@@ -67,7 +67,7 @@ std::vector<KeyCode> Polls(const std::vector<Step>& steps, bool answer) {
   PosixTerminal term(clock, far.slave, far.slave);
   Console con(term, clock, term);
   far.Take();
-  EXPECT_EQ(far.written, "\x1b[?u");
+  EXPECT_EQ(far.written, "\x1b[?u\x1b[c");
   if (answer) {
     far.Type("\x1b[?0u");
     for (int i = 0; i < 100 && far.written.find("\x1b[>27u") == std::string::npos; ++i) {

@@ -105,7 +105,7 @@ TEST(PosixTerminal, PresentWritesOnlyChangesAndExitRestoresTheTerminal) {
   Pty pty;
   SystemClock clock;
   auto term = std::make_unique<PosixTerminal>(clock, pty.slave, pty.slave);
-  EXPECT_EQ(pty.Read(), "\x1b[?u");  // the keyboard protocol query
+  EXPECT_EQ(pty.Read(), "\x1b[?u\x1b[c");  // the keyboard protocol and device attributes queries
   const ScreenImage image = Sample();
   term->Present(image);
   EXPECT_EQ(pty.Read(), Frame(image));
