@@ -145,36 +145,51 @@ std::string TerminalWriter::Frame(const ScreenImage& image) {
   return out;
 }
 
+std::size_t TerminalWriter::SgrCost(int from, int to) const {
+  return from == to ? 0 : SgrBytes(from, to, options_.monochrome).size();
+}
+
+bool TerminalWriter::Ahead(int row, int col) const {
+  return row_ == row && col_ > 0 && col_ < col;
+}
+
+std::string TerminalWriter::Motion(int row, int col) const {
+  std::string motion = CursorTo(row, col);
+  if (Ahead(row, col)) {
+    std::string forward = CursorForward(col - col_);
+    if (forward.size() < motion.size()) return forward;
+  }
+  return motion;
+}
+
+std::size_t TerminalWriter::RewriteCost(const ScreenImage& image, int row, int col,
+                                        std::size_t budget) const {
+  int attr = attr_;
+  std::size_t cost = 0;
+  for (int c = col_; c < col; ++c) {
+    const Cell& cell = image.at(row, c);
+    cost += SgrCost(attr, cell.attr) + GlyphBytes(cell.ch);
+    attr = cell.attr;
+    if (cost >= budget) return cost;
+  }
+  return cost + SgrCost(attr, image.at(row, col).attr);
+}
+
 void TerminalWriter::MoveTo(std::string& out, const ScreenImage& image, int row, int col) {
   if (row_ == row && col_ == col) return;
-  std::string motion = CursorTo(row, col);
-  bool rewrite = false;
-  if (row_ == row && col_ > 0 && col_ < col) {
-    std::string forward = CursorForward(col - col_);
-    if (forward.size() < motion.size()) motion = std::move(forward);
-    // Writing the cells in between again (the terminal shows them as they are) may be cheaper,
-    // counting what each way costs for the attribute of the cell that follows.
-    const int target = image.at(row, col).attr;
-    int attr = attr_;
-    std::size_t cost = 0;
-    for (int c = col_; c < col && cost <= motion.size() + 16; ++c) {
-      const Cell& cell = image.at(row, c);
-      if (cell.attr != attr) cost += SgrBytes(attr, cell.attr, options_.monochrome).size();
-      attr = cell.attr;
-      cost += GlyphBytes(cell.ch);
+  std::string motion = Motion(row, col);
+  // Writing the cells in between again (the terminal shows them as they are) may cost less than
+  // the motion, counting for each way the attribute of the cell that follows.
+  if (Ahead(row, col)) {
+    const std::size_t moveCost = motion.size() + SgrCost(attr_, image.at(row, col).attr);
+    if (RewriteCost(image, row, col, moveCost) < moveCost) {
+      for (int c = col_; c < col; ++c) WriteCell(out, image.at(row, c), c);
+      return;
     }
-    const auto sgrAfter = [&](int from) {
-      return from == target ? 0 : SgrBytes(from, target, options_.monochrome).size();
-    };
-    rewrite = cost + sgrAfter(attr) < motion.size() + sgrAfter(attr_);
   }
-  if (rewrite) {
-    for (int c = col_; c < col; ++c) WriteCell(out, image.at(row, c), c);
-  } else {
-    out += motion;
-    row_ = row;
-    col_ = col;
-  }
+  out += motion;
+  row_ = row;
+  col_ = col;
 }
 
 void TerminalWriter::WriteCell(std::string& out, const Cell& cell, int col) {

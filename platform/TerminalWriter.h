@@ -50,6 +50,16 @@ class TerminalWriter {
   int Rows() const;  // the part of the image the terminal can show
   int Cols() const;
   void MoveTo(std::string& out, const ScreenImage& image, int row, int col);
+  // Whether (row, col) is further along the row the cursor stands on.
+  bool Ahead(int row, int col) const;
+  // The bytes that move the cursor to (row, col) from where it stands, by the shorter motion.
+  std::string Motion(int row, int col) const;
+  // The bytes it takes to write the cells from the cursor up to (row, col) again, with the
+  // attribute changes among them and the one to the attribute at (row, col) after them. Counting
+  // stops at `budget`: any cost from there on is as good as another.
+  std::size_t RewriteCost(const ScreenImage& image, int row, int col, std::size_t budget) const;
+  // The bytes of the attribute change from `from` (-1: unknown) to `to`.
+  std::size_t SgrCost(int from, int to) const;
   void WriteCell(std::string& out, const Cell& cell, int col);
   void PlaceCursor(std::string& out, const ScreenImage& image);
   static int CursorStyle(const ScreenImage& image);
