@@ -20,6 +20,7 @@ struct PagerConfig {
   std::int16_t Delay = 0;   // seconds between the last ring and dialling
   std::string Init;         // the modem's initialisation command
 };
+inline constexpr int kSettingCount = 7;  // the fields of PagerConfig
 
 // Everything the dispatcher keeps for its run; built fresh by each test.
 struct Dispatcher {
@@ -58,7 +59,7 @@ void ReadConfig(InFile& file, PagerConfig& config);
 // The same from `data`, the settings file's bytes.
 void ParseConfig(std::string_view data, PagerConfig& config);
 void LoadConfig(Dispatcher& d);
-void SaveConfig(Dispatcher& d, const std::array<std::string, 7>& texts);
+void SaveConfig(Dispatcher& d, const std::array<std::string, kSettingCount>& texts);
 
 // ---- screens ----
 // True when the user quit; false when the ring watcher returned and there is no keyboard to go on

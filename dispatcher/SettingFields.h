@@ -7,9 +7,8 @@
 
 namespace zintor {
 
-// The settings panel shows setting n (1-7, in file order) on row 2n + 2, its value in columns
-// 61-77.
-inline constexpr int kSettingCount = 7;
+// The settings panel shows setting n (1 to kSettingCount, in file order) on row 2n + 2, its value
+// in columns 61-77.
 inline constexpr int kValueFirstCol = 61;
 inline constexpr int kValueLastCol = 77;
 inline constexpr std::size_t kValueWidth = kValueLastCol - kValueFirstCol + 1;

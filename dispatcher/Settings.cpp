@@ -55,7 +55,7 @@ void LoadConfig(Dispatcher& d) {
   });
 }
 
-void SaveConfig(Dispatcher& d, const std::array<std::string, 7>& texts) {
+void SaveConfig(Dispatcher& d, const std::array<std::string, kSettingCount>& texts) {
   InRoutine("SaveConfig", [&] {
     std::string data;
     for (const auto& text : texts) data += text + "\r\n";
