@@ -1,5 +1,6 @@
 #include <cstdint>
 
+#include "dispatcher/ColorPairs.h"
 #include "dispatcher/Dispatcher.h"
 #include "dispatcher/ModemText.h"
 #include "dispatcher/StatusLine.h"
@@ -40,7 +41,7 @@ void CallPager(Dispatcher& d) {
   InRoutine("CallPager", [&] {
     Console& con = d.con;
     const PagerConfig& config = d.config;
-    SetColor(con, 14, 1);
+    SetColor(con, kOrdinaryText);
     ShowStatus(d, "Pausing For " + WholeNumber(config.Delay) + " Seconds", true);
     Pause(con, config.Delay);
 

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "dispatcher/ColorPairs.h"
 #include "dispatcher/Dispatcher.h"
 #include "dispatcher/SettingFields.h"
 #include "dispatcher/WindowTitle.h"
@@ -15,22 +16,22 @@ constexpr std::array<const char*, kSettingCount> kLabels = {
 
 void ShowConfig(Dispatcher& d) {
   Console& con = d.con;
-  SetColor(con, 14, 1);
+  SetColor(con, kOrdinaryText);
   ExplodeWindow(con, 2, 52, 19, 78);
   PrintWindowTitle(con, 2, 55, "PAGER.DAT");
 
   const auto texts = SettingTexts(d.config);
   for (int n = 1; n <= kSettingCount; ++n) {
-    SetColor(con, 14, 1);
+    SetColor(con, kOrdinaryText);
     Locate(con, SettingRow(n), 53);
     Print(con, kLabels[n - 1]);
     // Every value takes the same 17 cells: the text, then blanks.
     const std::string value = texts[n - 1].substr(0, kValueWidth);
-    SetColor(con, 14, 7);
+    SetColor(con, kPanelValues);
     Print(con, value);
     Print(con, std::string(kValueWidth - value.size(), ' '), true);
   }
-  SetColor(con, 14, 1);
+  SetColor(con, kOrdinaryText);
 }
 
 }  // namespace zintor

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "dispatcher/ColorPairs.h"
 #include "dispatcher/Dispatcher.h"
 #include "dispatcher/SettingFields.h"
 #include "dispatcher/StatusLine.h"
@@ -17,7 +18,7 @@ void EditFields(Console& con, std::array<std::string, kSettingCount>& texts) {
   for (;;) {
     // Column 1 lies left of the field, so every edit starts at the field's first character.
     Locate(con, SettingRow(n), 1);
-    SetColor(con, 14, 7);
+    SetColor(con, kPanelValues);
     KeyCode key = key::kNone;
     EditLine(con, texts[n - 1], kValueFirstCol, kValueLastCol, key);
     switch (key) {
@@ -53,12 +54,12 @@ void EditConfig(Dispatcher& d) {
   Console& con = d.con;
   auto texts = SettingTexts(d.config);  // the working copy
 
-  SetColor(con, 14, 1);
+  SetColor(con, kOrdinaryText);
   Locate(con, 18, 56);
   Print(con, "ESC OR F10 TO SAVE", true);
   EditFields(con, texts);
 
-  SetColor(con, 14, 1);
+  SetColor(con, kOrdinaryText);
   Locate(con, 18, 56);
   ShowCursor(con, false);
   Print(con, std::string(18, ' '));  // the hint goes
@@ -71,7 +72,7 @@ void EditConfig(Dispatcher& d) {
     ShowConfig(d);  // the panel shows the settings as they were
   }
 
-  SetColor(con, 14, 1);
+  SetColor(con, kOrdinaryText);
   WriteStatusLine(d, d.StatusText);
   ShowCursor(con, false);
 }

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "dispatcher/ColorPairs.h"
 #include "dispatcher/Dispatcher.h"
 #include "dispatcher/WindowTitle.h"
 #include "toolkit/ReadKey.h"
@@ -11,16 +12,16 @@ namespace {
 // A menu entry: its hot letter in yellow, the rest in light grey.
 void PrintEntry(Console& con, std::string_view hotLetter, std::string_view rest,
                 bool lineEnd = false) {
-  SetColor(con, 14, 1);
+  SetColor(con, kOrdinaryText);
   Print(con, hotLetter);
-  SetColor(con, 7, 1);
+  SetColor(con, kMenuRest);
   Print(con, rest, lineEnd);
 }
 
 // The four windows over the title screen: menu, status, settings panel, rings.
 void DrawMainMenu(Dispatcher& d) {
   Console& con = d.con;
-  SetColor(con, 14, 1);
+  SetColor(con, kOrdinaryText);
   ExplodeWindow(con, 16, 2, 20, 45);
   PrintWindowTitle(con, 16, 3, "MAIN MENU");
   Locate(con, 17, 4);
@@ -29,7 +30,7 @@ void DrawMainMenu(Dispatcher& d) {
   Locate(con, 19, 4);
   PrintEntry(con, "Q", "uit to DOS", true);
 
-  SetColor(con, 14, 1);
+  SetColor(con, kOrdinaryText);
   ExplodeWindow(con, 2, 2, 4, 45);
   PrintWindowTitle(con, 2, 3, "STATUS");
   Locate(con, 3, 4);
@@ -37,7 +38,7 @@ void DrawMainMenu(Dispatcher& d) {
 
   ShowConfig(d);
 
-  SetColor(con, 14, 1);
+  SetColor(con, kOrdinaryText);
   ExplodeWindow(con, 7, 2, 9, 16);
   PrintWindowTitle(con, 7, 3, "RINGS >" + WholeNumber(d.RingsNeeded));
   Locate(con, 8, 6);
@@ -46,7 +47,7 @@ void DrawMainMenu(Dispatcher& d) {
 
 // The screen left behind when the program ends.
 void ShowClosingScreen(Console& con) {
-  SetColor(con, 14, 0);
+  SetColor(con, kClosingScreen);
   Cls(con);
   Locate(con, 20, 1);
   Print(con, "Thank You for Using Zintor", true);

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "dispatcher/ColorPairs.h"
 #include "dispatcher/Dispatcher.h"
 #include "platform/FatalError.h"
 #include "toolkit/FatalReport.h"
@@ -35,10 +36,10 @@ void ParseCommandLine(Dispatcher& d, const std::string& commandLine) {
 void DrawTitleScreen(Dispatcher& d) {
   Console& con = d.con;
   Cls(con);
-  SetColor(con, 8, 7);
+  SetColor(con, kBackdrop);
   const std::string shade(80, '\xB0');
   for (int i = 0; i < 22; ++i) Print(con, shade);
-  SetColor(con, 14, 1);
+  SetColor(con, kOrdinaryText);
   const std::string blanks(80, ' ');
   Print(con, blanks);
   Print(con, blanks);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "dispatcher/ColorPairs.h"
+
 namespace zintor {
 namespace {
 constexpr int kStatusRow = 3;
@@ -34,7 +36,7 @@ void ShowStatus(Dispatcher& d, std::string_view text, bool lineEnd) {
 }
 
 void ShowRingCount(Console& con, int count) {
-  SetColor(con, 14, 1);
+  SetColor(con, kOrdinaryText);
   Locate(con, 8, 6);
   PrintNumber(con, count);
   ShowCursor(con, false);

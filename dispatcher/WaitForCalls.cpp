@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "dispatcher/ColorPairs.h"
 #include "dispatcher/Dispatcher.h"
 #include "dispatcher/ModemText.h"
 #include "dispatcher/StatusLine.h"
@@ -41,14 +42,14 @@ void CountRings(Dispatcher& d, ResponseBuffer& response) {
   for (;;) {
     const KeyCode k = ReadKey(con);
     if (k == key::kEsc || k == key::kAltQ) {
-      SetColor(con, 14, 1);
+      SetColor(con, kOrdinaryText);
       WriteStatusLine(d, d.StatusText);
       d.serial.Close();
       return;
     }
     if (k == key::kUp) {
       CallPager(d);
-      SetColor(con, 14, 1);
+      SetColor(con, kOrdinaryText);
       WriteStatusLine(d, d.StatusText);
       WriteStatusLine(d, kWaitingText);
     }
@@ -63,7 +64,7 @@ void CountRings(Dispatcher& d, ResponseBuffer& response) {
           CallPager(d);
           rings = 0;
           ShowRingCount(con, rings);
-          SetColor(con, 14, 1);
+          SetColor(con, kOrdinaryText);
           WriteStatusLine(d, kWaitingText);  // the call leaves only a shorter text there
         }
       }
@@ -83,7 +84,7 @@ void WaitForCalls(Dispatcher& d) {
     d.serial.Open(config.Port, config.Port + ":" + config.Baud + ",N,8,1");
     ShowRingCount(con, 0);
     ResponseBuffer response;
-    SetColor(con, 14, 1);
+    SetColor(con, kOrdinaryText);
     ShowStatus(d, "Sending;" + config.Init);
     d.serial.SendLine(config.Init);
 
