@@ -60,7 +60,7 @@ FieldAnswer AskField(Installer& in, bool numeric) {
 
 std::string ReadTypedLine(Installer& in) {
   Console& con = in.con;
-  const int shapeEnd = con.term.CrtPortByte() == 0xB4 ? 12 : 7;
+  const int shapeEnd = CursorBaseLine(con);
   std::string line;
   Echo echo{con};
   for (;;) {

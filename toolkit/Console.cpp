@@ -100,6 +100,11 @@ int CursorBaseLine(Console& con) {
   return con.term.CrtPortByte() == kMonochromePort ? 12 : 7;
 }
 
+bool MonochromeDisplay(Console& con) {
+  constexpr std::uint8_t kDisplayBits = 0x30;  // bits 4-5 of the equipment word; both set: mono
+  return (con.term.EquipmentByte() & kDisplayBits) == kDisplayBits;
+}
+
 namespace {
 bool OnScreen(int row, int col) {
   return row >= 1 && row <= ScreenImage::kRows && col >= 1 && col <= ScreenImage::kCols;

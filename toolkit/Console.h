@@ -53,6 +53,8 @@ int CursorColumn(const Console& con);
 // The cursor's bottom scan line, from the CRT controller's port in the BIOS data area: 12 on a
 // monochrome adapter (port 3B4h), else 7.
 int CursorBaseLine(Console& con);
+// Whether the equipment word in the BIOS data area reports a monochrome display.
+bool MonochromeDisplay(Console& con);
 // The attribute byte of a cell as the display shows it.
 std::uint8_t ScreenAttr(const Console& con, int row, int col);
 // Stores an attribute byte in a cell without touching its character or the cursor.

@@ -44,7 +44,7 @@ void ExplodeWindow(Console& con, int top, int left, int bottom, int right) {
 }
 
 void DrawShadow(Console& con, int top, int left, int bottom, int right) {
-  if ((con.term.EquipmentByte() & 0x30) == 0x30) return;
+  if (MonochromeDisplay(con)) return;
   const std::uint8_t sampled = ScreenAttr(con, bottom + 1, right + 1);
   int s = (sampled & 15) - 8;
   if (s < 1) s = 8;

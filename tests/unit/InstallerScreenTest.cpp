@@ -83,14 +83,23 @@ TEST_F(InstallerScreen, TypedLineEchoesPrintableKeysAndBackspaceTakesBackTheLast
   EXPECT_FALSE(h.con.screen.cursorVisible);
 }
 
+// The cursor is an underline on the cell's last two scan lines, which a monochrome adapter has
+// more of.
 TEST_F(InstallerScreen, TypedLineShowsTheCursorWhileTyping) {
-  Locate(h.con, 10, 41);
-  h.world.Type("ab");
-  EXPECT_THROW(ReadTypedLine(in), fake::ScriptEnded);
-  EXPECT_TRUE(h.world.shown.cursorVisible);
-  EXPECT_EQ(h.world.shown.cursorStart, 6);
-  EXPECT_EQ(h.world.shown.cursorStop, 7);
-  EXPECT_EQ(h.world.shown.cursorCol, 43);
+  const struct {
+    bool monochrome;
+    int start, stop;
+  } cases[] = {{false, 6, 7}, {true, 11, 12}};
+  for (const auto& c : cases) {
+    h.world.monochrome = c.monochrome;
+    Locate(h.con, 10, 41);
+    h.world.Type("ab");
+    EXPECT_THROW(ReadTypedLine(in), fake::ScriptEnded);
+    EXPECT_TRUE(h.world.shown.cursorVisible);
+    EXPECT_EQ(h.world.shown.cursorStart, c.start) << c.monochrome;
+    EXPECT_EQ(h.world.shown.cursorStop, c.stop) << c.monochrome;
+    EXPECT_EQ(h.world.shown.cursorCol, 43) << c.monochrome;
+  }
 }
 
 TEST_F(InstallerScreen, BackspaceReachesBackOverTheEndOfTheRow) {
