@@ -129,8 +129,6 @@ struct PosixTerminal::Impl {
   TerminalWriter writer;
   TerminalGuard guard;
   KeyboardReader keys;
-  ScreenImage last;  // the image the terminal shows, for a repaint between frames
-  bool haveLast = false;
 };
 
 void PosixTerminal::Impl::Send(std::string_view bytes) {
@@ -164,8 +162,10 @@ bool PosixTerminal::Impl::CheckRepaint() {
 }
 
 void PosixTerminal::Impl::RedrawIfResized() {
-  if (!CheckRepaint() || !haveLast) return;
-  Send(writer.Frame(last));
+  if (!CheckRepaint()) return;
+  const std::string bytes = writer.Redraw();
+  if (bytes.empty()) return;  // nothing was drawn yet
+  Send(bytes);
   UpdateRestoreBytes();
 }
 
@@ -209,8 +209,6 @@ void PosixTerminal::Present(const ScreenImage& image) {
   Impl& t = *impl_;
   if (!t.outTty) return;
   t.CheckRepaint();
-  t.last = image;
-  t.haveLast = true;
   const std::string bytes = t.writer.Frame(image);
   if (bytes.empty()) return;
   t.Send(bytes);

@@ -138,6 +138,7 @@ std::string TerminalWriter::Frame(const ScreenImage& image) {
   shown_ = image;
   valid_ = true;
   drawn_ = true;
+  framed_ = true;
   if (!out.empty()) {
     bytes_ += out.size();
     ++frames_;
@@ -147,6 +148,12 @@ std::string TerminalWriter::Frame(const ScreenImage& image) {
 
 std::size_t TerminalWriter::SgrCost(int from, int to) const {
   return from == to ? 0 : SgrBytes(from, to, options_.monochrome).size();
+}
+
+std::string TerminalWriter::Redraw() {
+  if (!framed_) return {};
+  const ScreenImage image = shown_;
+  return Frame(image);
 }
 
 bool TerminalWriter::Ahead(int row, int col) const {

@@ -34,6 +34,9 @@ class TerminalWriter {
 
   // The bytes that bring the terminal from the last frame to `image`; empty when nothing changed.
   std::string Frame(const ScreenImage& image);
+  // The last frame's image again, as Frame would bring it (after RepaintAll, a resize or LentOut:
+  // the whole screen); empty before the first frame.
+  std::string Redraw();
 
   // The bytes that hand the terminal back: plain attributes, the cursor shown where the last
   // frame's cursor is (left where it stands when no frame came since LentOut), and the
@@ -69,7 +72,8 @@ class TerminalWriter {
 
   // What the terminal shows; meaningful only while `valid_`.
   bool valid_ = false;
-  bool drawn_ = false;  // a frame was made: `shown_` holds the program's cursor
+  bool drawn_ = false;   // a frame was made: `shown_` holds the program's cursor
+  bool framed_ = false;  // a frame was ever made: `shown_` holds its image, even after LentOut
   ScreenImage shown_;
   int attr_ = -1;              // the attribute the terminal writes with; -1 unknown
   int row_ = 0, col_ = 0;      // where the terminal's cursor stands (1-based); 0 unknown

@@ -242,6 +242,22 @@ TEST(TerminalWriter, ResizeOrRepaintRequestDrawsEverythingAgain) {
   EXPECT_EQ(writer.Frame(image).substr(0, kClear.size()), kClear);
 }
 
+// A repaint between frames (a resize while the program waits) draws the last frame whole again,
+// also when the terminal came back from another program; before the first frame there is none.
+TEST(TerminalWriter, RedrawShowsTheLastFrameWholeAgain) {
+  TerminalWriter writer;
+  EXPECT_EQ(writer.Redraw(), "");
+  ScreenImage image;
+  Put(image, 3, 3, "Zintor", 0x1E);
+  image.cursorVisible = true;
+  const std::string first = writer.Frame(image);
+  EXPECT_EQ(writer.Redraw(), "");  // the terminal shows it already
+  writer.RepaintAll();
+  EXPECT_EQ(writer.Redraw(), first);
+  writer.LentOut();
+  EXPECT_EQ(writer.Redraw(), first);
+}
+
 TEST(TerminalWriter, Cp437ControlCodesAreSentAsTheirGlyphs) {
   ScreenImage image;
   TerminalWriter writer = Drawn(image);
