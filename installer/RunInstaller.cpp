@@ -6,27 +6,27 @@
 
 namespace zintor {
 
-int RunInstaller(Installer& in) {
+int RunInstaller(Installer& installer) {
   int status = 0;
   try {
     std::string destination;
     do {
-      AskSettings(in);
-      destination = AskDestination(in);
-    } while (!ConfirmCopy(in, destination));
-    if (CopyFiles(in, destination)) {
-      ShowClosing(in, destination);
+      AskSettings(installer);
+      destination = AskDestination(installer);
+    } while (!ConfirmCopy(installer, destination));
+    if (CopyFiles(installer, destination)) {
+      ShowClosing(installer, destination);
     } else {
-      ShowUnfinished(in, destination);
+      ShowUnfinished(installer, destination);
       status = kUnfinishedExitStatus;
     }
   } catch (const FatalError& e) {
     std::string text = "Error " + std::to_string(e.code) + " occurred";
     if (!e.routine.empty()) text += " in " + e.routine;
-    ShowFatalReport(in.con, text);
+    ShowFatalReport(installer.con, text);
     status = kFatalExitStatus;
   }
-  Flush(in.con);
+  Flush(installer.con);
   return status;
 }
 

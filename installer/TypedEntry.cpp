@@ -46,20 +46,20 @@ struct Echo {
 };
 
 // One field from typed lines, asked again until an answer is accepted.
-FieldAnswer AskField(Installer& in, bool numeric) {
+FieldAnswer AskField(Installer& installer, bool numeric) {
   for (;;) {
-    Print(in.con, "? ");
-    FieldAnswer answer = ParseField(ReadTypedLine(in), numeric);
+    Print(installer.con, "? ");
+    FieldAnswer answer = ParseField(ReadTypedLine(installer), numeric);
     if (answer.accepted) return answer;
-    if (answer.outOfRange) Print(in.con, "", true);
-    Print(in.con, "Redo from start", true);
+    if (answer.outOfRange) Print(installer.con, "", true);
+    Print(installer.con, "Redo from start", true);
   }
 }
 
 }  // namespace
 
-std::string ReadTypedLine(Installer& in) {
-  Console& con = in.con;
+std::string ReadTypedLine(Installer& installer) {
+  Console& con = installer.con;
   const int shapeEnd = CursorBaseLine(con);
   std::string line;
   Echo echo{con};
@@ -87,16 +87,16 @@ std::string ReadTypedLine(Installer& in) {
   return line;
 }
 
-std::string FieldEntry(Installer& in) {
-  return AskField(in, false).text;
+std::string FieldEntry(Installer& installer) {
+  return AskField(installer, false).text;
 }
 
-int NumericFieldEntry(Installer& in) {
-  return AskField(in, true).number;
+int NumericFieldEntry(Installer& installer) {
+  return AskField(installer, true).number;
 }
 
-std::string LineEntry(Installer& in) {
-  return ReadTypedLine(in);
+std::string LineEntry(Installer& installer) {
+  return ReadTypedLine(installer);
 }
 
 }  // namespace zintor

@@ -51,14 +51,14 @@ std::string ConfirmationWindow(const std::vector<std::string>& rows8To11) {
 struct InstallerPass : ::testing::Test {
   fake::Harness h;
   fake::Commands commands;
-  Installer in{h.con, commands, h.world.files};
+  Installer installer{h.con, commands, h.world.files};
 
   std::string Settings() { return h.world.files.Read(kSettingsFileName); }
 
   // Runs until the program ends or waits for input the script does not bring.
   void Run() {
     try {
-      RunInstaller(in);
+      RunInstaller(installer);
     } catch (const fake::ScriptEnded&) {
     }
   }
@@ -112,7 +112,7 @@ TEST_F(InstallerPass, YesCopiesThenRunsTheSecondCommandAndEndsWithTheClosingLine
     screensAtRun.push_back(ScreenText(h.world.shown));
     settingsAtRun.push_back(Settings());
   };
-  EXPECT_EQ(RunInstaller(in), 0);
+  EXPECT_EQ(RunInstaller(installer), 0);
   EXPECT_EQ(commands.lines, (std::vector<std::string>{"Copy *.* C:\\ZINTOR", "CCD C:\\ZINTOR"}));
   EXPECT_TRUE(commands.said.empty());
   const std::string blankScreen(24, '\n');
@@ -169,10 +169,10 @@ TEST_F(InstallerPass, OnlyACopyThatCopiedEveryFileEndsAsAnInstallation) {
     runner.failing = {c.failing};
     int presentsAtLastCommand = -1;
     runner.onRun = [&](const std::string&) { presentsAtLastCommand = h.world.presents; };
-    Installer installer{h.con, runner, h.world.files};
+    Installer withRunner{h.con, runner, h.world.files};
     TypeShortPass("/opt/z");
     h.world.Type("y");
-    EXPECT_EQ(RunInstaller(installer), c.status);
+    EXPECT_EQ(RunInstaller(withRunner), c.status);
     EXPECT_EQ(runner.said, c.said);
     if (c.status == 0) {
       EXPECT_EQ(ScreenText(h.world.shown, 1, 3),
@@ -208,7 +208,7 @@ TEST_F(InstallerPass, ALongDestinationLeavesTheWindowWholeAndNothingOfItsTyping)
 TEST_F(InstallerPass, ASettingsFileThatCannotBeCreatedEndsInTheNumberedReport) {
   h.world.files.AddFolder("PAGER.DAT");
   h.world.KeyAt(5, 'k');
-  EXPECT_EQ(RunInstaller(in), 1);
+  EXPECT_EQ(RunInstaller(installer), 1);
   EXPECT_EQ(ScreenText(h.world.shown, 6, 8),
             Lines({Framed("Zintor Install Program", 24),
                    "Error 75 occurred in AskSettings" + Blanks(41) + "║",
@@ -231,11 +231,11 @@ TEST(InstallerFiles, ASettingsFileThatCannotBeWrittenEndsInItsNumberedReportAndC
   for (const auto& c : cases) {
     fake::Harness h;
     fake::Commands commands;
-    Installer in{h.con, commands, h.world.files};
+    Installer installer{h.con, commands, h.world.files};
     h.world.interactive = false;
     h.world.files.Fail(c.call, c.error);
     h.world.Type("1\r\r\r\r\r\ry");
-    RunInstaller(in);
+    RunInstaller(installer);
     EXPECT_NE(ScreenText(h.world.shown).find(c.report), std::string::npos) << c.report;
     EXPECT_TRUE(commands.lines.empty()) << c.report;
   }
@@ -246,7 +246,7 @@ TEST_F(InstallerPass, ACommandProcessorThatCannotBeStartedEndsInTheNumberedRepor
   h.world.Type("y");
   h.world.interactive = false;
   commands.onRun = [](const std::string&) { throw FatalError("Out of memory", 7, "Copy"); };
-  EXPECT_EQ(RunInstaller(in), 1);
+  EXPECT_EQ(RunInstaller(installer), 1);
   EXPECT_EQ(ScreenText(h.world.shown, 1, 3), "Error 7 occurred in CopyFiles\n\n");
   EXPECT_EQ(Settings(), kEmptySettings);
 }

@@ -13,7 +13,7 @@ using fake::RowText;
 struct InstallerScreen : ::testing::Test {
   fake::Harness h;
   fake::Commands commands;
-  Installer in{h.con, commands, h.world.files};
+  Installer installer{h.con, commands, h.world.files};
 };
 
 struct Placement {
@@ -53,7 +53,7 @@ TEST_F(InstallerScreen, AskSettingCentresOverSeventyColumnsWithHalvesToEven) {
   for (const auto& c : cases) {
     Locate(h.con, 9, 1);
     Print(h.con, std::string(80, 'X'));
-    AskSetting(in, 9, c.text);
+    AskSetting(installer, 9, c.text);
     const int after = c.firstColumn + static_cast<int>(c.text.size());
     const std::string expected = std::string(4, 'X') +
                                  std::string(static_cast<std::size_t>(c.firstColumn - 5), ' ') +
@@ -66,7 +66,7 @@ TEST_F(InstallerScreen, AskSettingCentresOverSeventyColumnsWithHalvesToEven) {
 
 TEST_F(InstallerScreen, AskSettingStartsATextTooLongToCentreInColumnFiveAndRunsOn) {
   const std::string text = "To: " + std::string(80, 'd');
-  AskSetting(in, 9, text);
+  AskSetting(installer, 9, text);
   EXPECT_EQ(RowText(h.con.screen, 9), "    To: " + std::string(72, 'd'));
   EXPECT_EQ(fake::CellsText(h.con.screen, 10, 1, 9), std::string(8, 'd') + " ");
 }
@@ -76,7 +76,7 @@ TEST_F(InstallerScreen, TypedLineEchoesPrintableKeysAndBackspaceTakesBackTheLast
   h.world.Type("55x");
   h.world.Keys({key::kBackspace, key::kEsc, key::kUp, key::kTab, 7, key::kLoneAlt});
   h.world.Type("5,\"1\" \r");
-  EXPECT_EQ(ReadTypedLine(in), "555,\"1\" ");
+  EXPECT_EQ(ReadTypedLine(installer), "555,\"1\" ");
   EXPECT_EQ(fake::CellsText(h.con.screen, 10, 41, 50), "555,\"1\"   ");
   EXPECT_EQ(h.con.screen.cursorRow, 11);
   EXPECT_EQ(CursorColumn(h.con), 1);
@@ -94,7 +94,7 @@ TEST_F(InstallerScreen, TypedLineShowsTheCursorWhileTyping) {
     h.world.monochrome = c.monochrome;
     Locate(h.con, 10, 41);
     h.world.Type("ab");
-    EXPECT_THROW(ReadTypedLine(in), fake::ScriptEnded);
+    EXPECT_THROW(ReadTypedLine(installer), fake::ScriptEnded);
     EXPECT_TRUE(h.world.shown.cursorVisible);
     EXPECT_EQ(h.world.shown.cursorStart, c.start) << c.monochrome;
     EXPECT_EQ(h.world.shown.cursorStop, c.stop) << c.monochrome;
@@ -107,7 +107,7 @@ TEST_F(InstallerScreen, BackspaceReachesBackOverTheEndOfTheRow) {
   h.world.Type("abc");
   h.world.Keys({key::kBackspace, key::kBackspace});
   h.world.Type("d\r");
-  EXPECT_EQ(ReadTypedLine(in), "ad");
+  EXPECT_EQ(ReadTypedLine(installer), "ad");
   EXPECT_EQ(fake::CellsText(h.con.screen, 5, 72, 74), "ad ");
   EXPECT_EQ(h.con.screen.at(6, 5).ch, ' ');
   EXPECT_EQ(h.con.screen.cursorRow, 6);  // Enter after the last column goes down one row only
@@ -124,7 +124,7 @@ TEST_F(InstallerScreen, ALongTypedLineRunsOnInsideTheWindowAndIsTakenOffWhenItEn
   Locate(h.con, 8, 58);
   const std::string typed = "/a/destination/of/thirty/chars";  // 16 on row 8, 14 on row 9
   h.world.Type(typed);
-  EXPECT_THROW(ReadTypedLine(in), fake::ScriptEnded);
+  EXPECT_THROW(ReadTypedLine(installer), fake::ScriptEnded);
   EXPECT_EQ(RowText(h.con.screen, 8), xs.substr(0, 57) + typed.substr(0, 16) + "XXXXXXX");
   EXPECT_EQ(RowText(h.con.screen, 9), "XXXX" + typed.substr(16) + xs.substr(0, 62));
   EXPECT_EQ(h.world.shown.cursorRow, 9);
@@ -132,7 +132,7 @@ TEST_F(InstallerScreen, ALongTypedLineRunsOnInsideTheWindowAndIsTakenOffWhenItEn
 
   h.world.Type(typed + "\r");
   Locate(h.con, 8, 58);
-  EXPECT_EQ(ReadTypedLine(in), typed);
+  EXPECT_EQ(ReadTypedLine(installer), typed);
   EXPECT_EQ(RowText(h.con.screen, 8), xs.substr(0, 57) + std::string(16, ' ') + "XXXXXXX");
   EXPECT_EQ(RowText(h.con.screen, 9), "XXXX" + std::string(14, ' ') + xs.substr(0, 62));
   EXPECT_EQ(RowText(h.con.screen, 10), xs);
@@ -143,13 +143,13 @@ TEST_F(InstallerScreen, ALongTypedLineRunsOnInsideTheWindowAndIsTakenOffWhenItEn
 TEST_F(InstallerScreen, TypedLineTakesAtMost255Characters) {
   Locate(h.con, 3, 1);
   h.world.Type(std::string(300, 'z') + "\r");
-  EXPECT_EQ(ReadTypedLine(in), std::string(kMaxTypedLine, 'z'));
+  EXPECT_EQ(ReadTypedLine(installer), std::string(kMaxTypedLine, 'z'));
 }
 
 TEST_F(InstallerScreen, RefusedFieldBringsRedoFromStartOnTheNextRowAndAskAgain) {
   Locate(h.con, 9, 40);
   h.world.Type("AT,X\r\"AT,X\"\r");
-  EXPECT_EQ(FieldEntry(in), "AT,X");
+  EXPECT_EQ(FieldEntry(installer), "AT,X");
   EXPECT_EQ(fake::ScreenText(h.con.screen, 9, 12),
             std::string(39, ' ') + "? AT,X\nRedo from start\n? \"AT,X\"\n");
   EXPECT_EQ(h.con.screen.cursorRow, 12);
@@ -159,7 +159,7 @@ TEST_F(InstallerScreen, RefusedFieldBringsRedoFromStartOnTheNextRowAndAskAgain) 
 TEST_F(InstallerScreen, NumberOutOfRangeBringsRedoFromStartAfterAnEmptyRow) {
   Locate(h.con, 9, 41);
   h.world.Type("40000\r12abc\r-5\r");
-  EXPECT_EQ(NumericFieldEntry(in), -5);
+  EXPECT_EQ(NumericFieldEntry(installer), -5);
   EXPECT_EQ(fake::ScreenText(h.con.screen, 9, 15), std::string(40, ' ') +
                                                        "? 40000\n"
                                                        "\n"
@@ -182,12 +182,12 @@ TEST_F(InstallerScreen, PortQuestionReactsOnlyToOneAndTwo) {
       "3\r\x1b"
       "a0");
   h.world.Keys({key::kAltQ, key::kLoneCtrl});
-  EXPECT_THROW(AskPort(in, file), fake::ScriptEnded);  // still waiting, not spinning
+  EXPECT_THROW(AskPort(installer, file), fake::ScriptEnded);  // still waiting, not spinning
   EXPECT_EQ(file.written, "");
   EXPECT_EQ(RowText(h.con.screen, 8), std::string(80, ' '));
 
   h.world.Type("2");
-  AskPort(in, file);
+  AskPort(installer, file);
   EXPECT_EQ(file.written, "COM2\r\n");
   EXPECT_EQ(h.con.screen.at(8, 58).ch, '2');
   EXPECT_EQ(CursorColumn(h.con), 59);
@@ -196,13 +196,13 @@ TEST_F(InstallerScreen, PortQuestionReactsOnlyToOneAndTwo) {
 
 TEST_F(InstallerScreen, ClosingLinesMoveTheDestinationDownWhenItDoesNotFitOnTheFirstRow) {
   const std::string d56(56, 'p'), d57(57, 'q');
-  ShowClosing(in, d56);
+  ShowClosing(installer, d56);
   EXPECT_EQ(fake::ScreenText(h.con.screen, 1, 3),
             "ZINTOR now installed on " + d56 + "\nType Zintor to run\n");
-  ShowClosing(in, d57);
+  ShowClosing(installer, d57);
   EXPECT_EQ(fake::ScreenText(h.con.screen, 1, 4),
             "ZINTOR now installed on\n" + d57 + "\nType Zintor to run\n");
-  ShowClosing(in, "");
+  ShowClosing(installer, "");
   EXPECT_EQ(fake::ScreenText(h.con.screen, 1, 3), "ZINTOR now installed on\nType Zintor to run\n");
 }
 
