@@ -57,22 +57,22 @@ struct GuardState {
   struct sigaction previous[kSignalCount] = {};
   std::size_t signalCount = 0;
 };
-GuardState g;
+GuardState gGuard;  // one guard is active at a time
 
 void GiveBack() {
-  if (!g.owned.exchange(false)) return;
-  g.restore.WriteTo(g.out);
-  if (g.in >= 0) tcsetattr(g.in, TCSANOW, &g.saved);
+  if (!gGuard.owned.exchange(false)) return;
+  gGuard.restore.WriteTo(gGuard.out);
+  if (gGuard.in >= 0) tcsetattr(gGuard.in, TCSANOW, &gGuard.saved);
 }
 
 void TakeAgain() {
-  if (g.in >= 0) tcsetattr(g.in, TCSANOW, &g.raw);
-  g.owned.store(true);
+  if (gGuard.in >= 0) tcsetattr(gGuard.in, TCSANOW, &gGuard.raw);
+  gGuard.owned.store(true);
 }
 
 void AskRepaint() {
   const char byte = 'r';
-  if (g.pipe[1] >= 0) (void)!write(g.pipe[1], &byte, 1);
+  if (gGuard.pipe[1] >= 0) (void)!write(gGuard.pipe[1], &byte, 1);
 }
 
 void Install(int sig, void (*handler)(int), int flags);
@@ -80,7 +80,7 @@ void Install(int sig, void (*handler)(int), int flags);
 void OnEnd(int sig) {
   const int savedErrno = errno;
   // While a child program has the terminal, its interrupt keys are meant for the child alone.
-  if (!(g.released.load() && (sig == SIGINT || sig == SIGQUIT))) {
+  if (!(gGuard.released.load() && (sig == SIGINT || sig == SIGQUIT))) {
     GiveBack();
     RaiseDefault(sig);
   }
@@ -89,13 +89,13 @@ void OnEnd(int sig) {
 
 void OnStop(int) {
   const int savedErrno = errno;
-  const bool wasOwned = g.owned.load();
+  const bool wasOwned = gGuard.owned.load();
   GiveBack();
   RaiseDefault(SIGTSTP);  // stops here until continued
   Install(SIGTSTP, OnStop, SA_RESTART);
   if (wasOwned) {
     TakeAgain();
-    g.resume.WriteTo(g.out);
+    gGuard.resume.WriteTo(gGuard.out);
   }
   AskRepaint();
   errno = savedErrno;
@@ -104,7 +104,7 @@ void OnStop(int) {
 void OnContinue(int) {
   const int savedErrno = errno;
   // The shell may have set its own modes while the program was stopped.
-  if (g.owned.load() && g.in >= 0) tcsetattr(g.in, TCSANOW, &g.raw);
+  if (gGuard.owned.load() && gGuard.in >= 0) tcsetattr(gGuard.in, TCSANOW, &gGuard.raw);
   AskRepaint();
   errno = savedErrno;
 }
@@ -126,11 +126,11 @@ void Install(int sig, void (*handler)(int), int flags) {
 }
 
 void InstallAll() {
-  g.signalCount = 0;
+  gGuard.signalCount = 0;
   const auto remember = [](int sig) {
-    g.signals[g.signalCount] = sig;
-    sigaction(sig, nullptr, &g.previous[g.signalCount]);
-    return g.previous[g.signalCount++].sa_handler;
+    gGuard.signals[gGuard.signalCount] = sig;
+    sigaction(sig, nullptr, &gGuard.previous[gGuard.signalCount]);
+    return gGuard.previous[gGuard.signalCount++].sa_handler;
   };
   for (int sig : kEndSignals) {
     const auto before = remember(sig);
@@ -154,8 +154,9 @@ void InstallAll() {
 }
 
 void RestoreHandlers() {
-  for (std::size_t i = 0; i < g.signalCount; ++i) sigaction(g.signals[i], &g.previous[i], nullptr);
-  g.signalCount = 0;
+  for (std::size_t i = 0; i < gGuard.signalCount; ++i)
+    sigaction(gGuard.signals[i], &gGuard.previous[i], nullptr);
+  gGuard.signalCount = 0;
 }
 
 void AtExit() {
@@ -166,22 +167,22 @@ void AtExit() {
 
 TerminalGuard::TerminalGuard(int in, int out) {
   if (in < 0 && out < 0) return;
-  if (g.installed.exchange(true)) throw std::logic_error("a terminal guard is already active");
+  if (gGuard.installed.exchange(true)) throw std::logic_error("a terminal guard is already active");
   active_ = true;
-  g.in = -1;
-  g.out = out;
-  g.restore.Store({});
-  g.resume.Store({});
-  if (in >= 0 && tcgetattr(in, &g.saved) == 0) {
-    g.in = in;
-    if (g.saved.c_cc[VERASE] != _POSIX_VDISABLE) erase_ = g.saved.c_cc[VERASE];
-    g.raw = g.saved;
-    g.raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
-    g.raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    g.raw.c_cc[VMIN] = 0;
-    g.raw.c_cc[VTIME] = 0;
+  gGuard.in = -1;
+  gGuard.out = out;
+  gGuard.restore.Store({});
+  gGuard.resume.Store({});
+  if (in >= 0 && tcgetattr(in, &gGuard.saved) == 0) {
+    gGuard.in = in;
+    if (gGuard.saved.c_cc[VERASE] != _POSIX_VDISABLE) erase_ = gGuard.saved.c_cc[VERASE];
+    gGuard.raw = gGuard.saved;
+    gGuard.raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
+    gGuard.raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    gGuard.raw.c_cc[VMIN] = 0;
+    gGuard.raw.c_cc[VTIME] = 0;
   }
-  if (pipe2(g.pipe, O_NONBLOCK | O_CLOEXEC) != 0) g.pipe[0] = g.pipe[1] = -1;
+  if (pipe2(gGuard.pipe, O_NONBLOCK | O_CLOEXEC) != 0) gGuard.pipe[0] = gGuard.pipe[1] = -1;
   InstallAll();
   static bool atExitSet = false;
   if (!atExitSet) atExitSet = std::atexit(AtExit) == 0;
@@ -192,44 +193,44 @@ TerminalGuard::~TerminalGuard() {
   if (!active_) return;
   GiveBack();
   RestoreHandlers();
-  for (int& fd : g.pipe) {
+  for (int& fd : gGuard.pipe) {
     if (fd >= 0) close(fd);
     fd = -1;
   }
-  g.in = g.out = -1;
-  g.released.store(false);
-  g.installed.store(false);
+  gGuard.in = gGuard.out = -1;
+  gGuard.released.store(false);
+  gGuard.installed.store(false);
 }
 
 void TerminalGuard::SetRestoreBytes(std::string_view bytes) {
-  if (active_) g.restore.Store(bytes);
+  if (active_) gGuard.restore.Store(bytes);
 }
 
 void TerminalGuard::SetResumeBytes(std::string_view bytes) {
-  if (active_) g.resume.Store(bytes);
+  if (active_) gGuard.resume.Store(bytes);
 }
 
 void TerminalGuard::Release() {
   if (!active_) return;
-  g.released.store(true);
+  gGuard.released.store(true);
   GiveBack();
 }
 
 void TerminalGuard::Retake() {
   if (!active_) return;
   TakeAgain();
-  g.released.store(false);
+  gGuard.released.store(false);
 }
 
 int TerminalGuard::RepaintFd() const {
-  return active_ ? g.pipe[0] : -1;
+  return active_ ? gGuard.pipe[0] : -1;
 }
 
 bool TerminalGuard::TakeRepaint() {
-  if (!active_ || g.pipe[0] < 0) return false;
+  if (!active_ || gGuard.pipe[0] < 0) return false;
   bool any = false;
   char buffer[64];
-  while (read(g.pipe[0], buffer, sizeof buffer) > 0) any = true;
+  while (read(gGuard.pipe[0], buffer, sizeof buffer) > 0) any = true;
   return any;
 }
 
