@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "platform/SystemClock.h"
@@ -35,6 +36,20 @@ void OnSignal(int) {
 std::int64_t Micros(double seconds) {
   return static_cast<std::int64_t>(seconds * 1e6);
 }
+
+// The descriptors one wait watches, each found again by the slot Add gave it.
+struct PollSet {
+  pollfd fds[4] = {};
+  nfds_t count = 0;
+
+  // A slot for `fd` when it is to be watched; none when it is not.
+  std::optional<nfds_t> Add(int fd, bool watched) {
+    if (!watched) return std::nullopt;
+    fds[count] = {fd, POLLIN, 0};
+    return count++;
+  }
+  bool Ready(std::optional<nfds_t> slot) const { return slot && fds[*slot].revents != 0; }
+};
 
 struct Loop {
   explicit Loop(const ModemOptions& o) : options(o) {
@@ -291,24 +306,20 @@ struct Loop {
     while (!quit) {
       const std::int64_t now = clock.MonotonicMicros();
       const std::int64_t next = RunTimers(now);
-      pollfd fds[4];
-      nfds_t count = 0;
-      fds[count++] = {signals[0], POLLIN, 0};
-      const nfds_t lineAt = vanished ? 99 : count;
-      if (!vanished) fds[count++] = {pty.master, POLLIN, 0};
-      const nfds_t controlAt = control.fd < 0 ? 99 : count;
-      if (control.fd >= 0) fds[count++] = {control.fd, POLLIN, 0};
-      const nfds_t keysAt = keys ? count : 99;
-      if (keys) fds[count++] = {STDIN_FILENO, POLLIN, 0};
+      PollSet set;
+      const auto signalAt = set.Add(signals[0], true);
+      const auto lineAt = set.Add(pty.master, !vanished);
+      const auto controlAt = set.Add(control.fd, control.fd >= 0);
+      const auto keysAt = set.Add(STDIN_FILENO, keys);
       const int timeout = next < 0 ? -1 : static_cast<int>((next - now + 999) / 1000);
-      if (::poll(fds, count, timeout) <= 0) continue;
-      if (fds[0].revents != 0) {
+      if (::poll(set.fds, set.count, timeout) <= 0) continue;
+      if (set.Ready(signalAt)) {
         quit = true;
         break;
       }
-      if (lineAt != 99 && fds[lineAt].revents != 0) HearLine();
-      if (controlAt != 99 && fds[controlAt].revents != 0) ReadControl();
-      if (keysAt != 99 && fds[keysAt].revents != 0) ReadKeys();
+      if (set.Ready(lineAt)) HearLine();
+      if (set.Ready(controlAt)) ReadControl();
+      if (set.Ready(keysAt)) ReadKeys();
     }
   }
 
