@@ -1,6 +1,7 @@
 // Throughput of the pure parsers, to catch regressions: the settings reader and the key decoder.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 
 #include "dispatcher/Dispatcher.h"
@@ -71,12 +72,12 @@ std::string KeySequences() {
 
 void Decode(benchmark::State& state, const std::string& bytes) {
   KeyDecoder decoder;
-  std::int64_t now = 0;
+  MonotonicTime now{};
   std::int64_t keys = 0;
   for (auto _ : state) {
     decoder.Feed(bytes, now);
     for (KeyCode key; decoder.Next(key);) ++keys;
-    now += 1000;
+    now += std::chrono::milliseconds(1);
   }
   benchmark::DoNotOptimize(keys);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
@@ -98,12 +99,12 @@ BENCHMARK(BM_KeyDecoder_EscapeSequences);
 // One key at a time, as a terminal delivers keys typed by hand: the per-call overhead.
 void BM_KeyDecoder_OneKeyPerFeed(benchmark::State& state) {
   KeyDecoder decoder;
-  std::int64_t now = 0;
+  MonotonicTime now{};
   for (auto _ : state) {
     decoder.Feed("\x1b[B", now);
     KeyCode key;
     benchmark::DoNotOptimize(decoder.Next(key));
-    now += 1000;
+    now += std::chrono::milliseconds(1);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 3);
 }

@@ -1,4 +1,4 @@
-#include <cstdint>
+#include <chrono>
 
 #include "dispatcher/ColorPairs.h"
 #include "dispatcher/Dispatcher.h"
@@ -10,27 +10,29 @@
 namespace zintor {
 namespace {
 
+using namespace std::chrono_literals;
+
 // How long the reading after the hang-up waits for a final result before going on without one,
 // so that a modem that never sends one cannot stop the watcher for good.
-constexpr std::int64_t kResultWaitMicros = 60'000'000;
+constexpr std::chrono::microseconds kResultWait = 60s;
 
 // Reads the modem's output until a final result has come with a carriage return, or the time is
 // up. Reads no keys: what the user types waits for the ring watcher.
 void AwaitFinalResult(Dispatcher& d) {
   Clock& clock = d.con.clock;
   LineBuffer lines;
-  const std::int64_t deadline = clock.MonotonicMicros() + kResultWaitMicros;
+  const MonotonicTime deadline = clock.MonotonicNow() + kResultWait;
   for (;;) {
     bool received = false;
     if (d.serial.BytesWaiting() > 0) {
       received = true;
       if (FinalResultArrived(lines, d.serial.TakeBytes())) return;
     }
-    const std::int64_t left = deadline - clock.MonotonicMicros();
-    if (left <= 0) return;
+    const auto left = deadline - clock.MonotonicNow();
+    if (left <= 0s) return;
     if (!received) {
       Flush(d.con);
-      d.con.waiter.WaitForSerial(d.serial, static_cast<double>(left) / 1e6);
+      d.con.waiter.WaitForSerial(d.serial, left);
     }
   }
 }
@@ -43,19 +45,19 @@ void CallPager(Dispatcher& d) {
     const PagerConfig& config = d.config;
     SetColor(con, kOrdinaryText);
     ShowStatus(d, "Pausing For " + WholeNumber(config.Delay) + " Seconds", true);
-    Pause(con, config.Delay);
+    Pause(con, std::chrono::seconds(config.Delay));
 
     ShowStatus(d, "CALLING ; " + config.PagerNumber + config.Data);
     d.serial.SendLine("ATDT" + config.PagerNumber + config.Data);
-    Pause(con, 10);
+    Pause(con, 10s);
     d.serial.SendLine("+++++");
-    Pause(con, 2);
+    Pause(con, 2s);
     d.serial.SendLine("ATH");
     AwaitFinalResult(d);
 
     // Shown whichever result came, and also when none came in time.
     ShowStatus(d, "NO CARRIER");
-    Pause(con, 2);
+    Pause(con, 2s);
     LogCall(d);
   });
 }

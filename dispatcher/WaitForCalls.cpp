@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdint>
 #include <string_view>
 
@@ -11,6 +12,8 @@
 
 namespace zintor {
 namespace {
+
+using namespace std::chrono_literals;
 
 constexpr std::string_view kWaitingText = "Now Waiting For RINGS  ATL-Q to Exit";
 
@@ -91,13 +94,13 @@ void WaitForCalls(Dispatcher& d) {
     switch (AwaitInitAnswer(d, response)) {
       case InitAnswer::Abandoned:
         d.serial.Close();
-        Pause(con, 2);
+        Pause(con, 2s);
         return;
       case InitAnswer::Rejected:
         // The port stays open: the main menu's closing ends it.
         Beep(con);
         ShowStatus(d, config.Init + " CASUED AN ERROR");
-        Pause(con, 4);
+        Pause(con, 4s);
         ShowStatus(d, d.StatusText);
         return;
       case InitAnswer::Accepted:
@@ -106,7 +109,7 @@ void WaitForCalls(Dispatcher& d) {
     // Whatever came with or after the "OK" is dropped.
     ClearStatusLine(con);
     ClearResponse(response);
-    Pause(con, 1);
+    Pause(con, 1s);
     ShowStatus(d, kWaitingText);
     CountRings(d, response);
   });

@@ -1,5 +1,5 @@
 #pragma once
-#include <cstdint>
+#include "platform/MonotonicTime.h"
 
 namespace zintor {
 
@@ -17,10 +17,10 @@ class Clock {
   virtual double SecondsSinceMidnight() = 0;
   // Local date and time now.
   virtual DateTime Now() = 0;
-  // Monotonic time in microseconds; unaffected by midnight or clock changes.
-  virtual std::int64_t MonotonicMicros() = 0;
-  // Sleeps until the monotonic clock reaches `micros`.
-  virtual void SleepUntil(std::int64_t micros) = 0;
+  // The monotonic clock now.
+  virtual MonotonicTime MonotonicNow() = 0;
+  // Sleeps until the monotonic clock reaches `until`.
+  virtual void SleepUntil(MonotonicTime until) = 0;
 };
 
 }  // namespace zintor

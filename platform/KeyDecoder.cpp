@@ -40,18 +40,18 @@ bool LoneNumber(const char* s, std::size_t n) {
 
 }  // namespace
 
-void KeyDecoder::Feed(std::string_view bytes, std::int64_t nowMicros) {
-  Tick(nowMicros);
-  for (char c : bytes) Step(static_cast<std::uint8_t>(c), nowMicros);
+void KeyDecoder::Feed(std::string_view bytes, MonotonicTime now) {
+  Tick(now);
+  for (char c : bytes) Step(static_cast<std::uint8_t>(c), now);
 }
 
-void KeyDecoder::AwaitAnswer(std::int64_t nowMicros) {
-  if (!attributesAnswered_) answerUntil_ = nowMicros + kAnswerWindowMicros;
+void KeyDecoder::AwaitAnswer(MonotonicTime now) {
+  if (!attributesAnswered_) answerUntil_ = now + kAnswerWindow;
 }
 
-void KeyDecoder::Tick(std::int64_t nowMicros) {
-  const std::int64_t deadline = Deadline();
-  if (deadline >= 0 && nowMicros >= deadline) {
+void KeyDecoder::Tick(MonotonicTime now) {
+  const auto deadline = Deadline();
+  if (deadline && now >= *deadline) {
     Settle();
     mute_ = false;
   }
@@ -67,15 +67,16 @@ bool KeyDecoder::Next(KeyCode& key) {
   return true;
 }
 
-std::int64_t KeyDecoder::Deadline() const {
+std::optional<MonotonicTime> KeyDecoder::Deadline() const {
   switch (state_) {
     case State::kEsc:
     case State::kSs3:
       return escDeadline_;
     case State::kCsi:
-      return seqLength_ == 0 ? escDeadline_ : -1;
+      if (seqLength_ == 0) return escDeadline_;
+      return std::nullopt;
     default:
-      return -1;
+      return std::nullopt;
   }
 }
 
@@ -106,13 +107,14 @@ void KeyDecoder::Finish(KeyCode key) {
   state_ = State::kGround;
 }
 
-void KeyDecoder::StartEsc(std::int64_t now) {
+void KeyDecoder::StartEsc(MonotonicTime now) {
   state_ = State::kEsc;
-  escDeadline_ = now + (now < answerUntil_ ? kAnswerEscTimeoutMicros : kEscTimeoutMicros);
+  const bool answerDue = answerUntil_ && now < *answerUntil_;
+  escDeadline_ = now + (answerDue ? kAnswerEscTimeout : kEscTimeout);
   mute_ = false;
 }
 
-void KeyDecoder::Abort(std::uint8_t b, std::int64_t now) {
+void KeyDecoder::Abort(std::uint8_t b, MonotonicTime now) {
   state_ = State::kGround;
   mute_ = false;
   Ground(b, now);
@@ -132,7 +134,7 @@ void KeyDecoder::Settle() {
   }
 }
 
-void KeyDecoder::Step(std::uint8_t b, std::int64_t now) {
+void KeyDecoder::Step(std::uint8_t b, MonotonicTime now) {
   switch (state_) {
     case State::kGround:
       Ground(b, now);
@@ -170,7 +172,7 @@ void KeyDecoder::Step(std::uint8_t b, std::int64_t now) {
   if (state_ == State::kGround) mute_ = false;
 }
 
-void KeyDecoder::Ground(std::uint8_t b, std::int64_t now) {
+void KeyDecoder::Ground(std::uint8_t b, MonotonicTime now) {
   if (b == kEscByte) {
     StartEsc(now);
   } else if (b == 0) {
@@ -188,7 +190,7 @@ void KeyDecoder::Ground(std::uint8_t b, std::int64_t now) {
   // any other byte cannot start a character and is dropped
 }
 
-void KeyDecoder::Utf8(std::uint8_t b, std::int64_t now) {
+void KeyDecoder::Utf8(std::uint8_t b, MonotonicTime now) {
   if ((b & 0xC0) != 0x80) {  // the character is cut short: drop it, the byte starts afresh
     state_ = State::kGround;
     mute_ = false;
@@ -203,7 +205,7 @@ void KeyDecoder::Utf8(std::uint8_t b, std::int64_t now) {
   Finish(valid ? Printable(c) : 0);
 }
 
-void KeyDecoder::AfterEsc(std::uint8_t b, std::int64_t now) {
+void KeyDecoder::AfterEsc(std::uint8_t b, MonotonicTime now) {
   switch (b) {
     case kEscByte:  // the first ESC was the Esc key
       Finish(key::kEsc);
@@ -227,7 +229,7 @@ void KeyDecoder::AfterEsc(std::uint8_t b, std::int64_t now) {
   Ground(b, now);
 }
 
-void KeyDecoder::InCsi(std::uint8_t b, std::int64_t now) {
+void KeyDecoder::InCsi(std::uint8_t b, MonotonicTime now) {
   if (b >= 0x40 && b <= 0x7E) {
     if (b == '[' && seqLength_ == 0) {
       state_ = State::kCsiBracket;
@@ -252,7 +254,7 @@ void KeyDecoder::DispatchCsi(std::uint8_t final) {
     if (params.Private() == '?' && final == 'u') kittyAnswered_ = true;
     if (params.Private() == '?' && final == 'c') {
       attributesAnswered_ = true;
-      answerUntil_ = -1;
+      answerUntil_.reset();
     }
     return Finish(0);
   }

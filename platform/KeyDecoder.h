@@ -1,29 +1,32 @@
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "platform/KeyCode.h"
+#include "platform/MonotonicTime.h"
 
 namespace zintor {
 
 class CsiParams;
 
 // Turns the bytes a terminal sends into key codes. Pure: no I/O and no clock of its own; the
-// reader feeds it bytes and tells it how much time has passed.
+// reader feeds it bytes and tells it what time it is.
 class KeyDecoder {
  public:
   // How long a lone ESC waits for a following byte before it counts as the Esc key.
-  static constexpr std::int64_t kEscTimeoutMicros = 25000;
+  static constexpr std::chrono::microseconds kEscTimeout = std::chrono::milliseconds(25);
   // The same while the terminal's answer to the start-up queries may still be on its way. Its
   // pieces are sent together, so a gap between them is the link's doing: a lost packet sent again
   // costs a round trip and a retransmission timeout (200 ms at least on Linux). Half a second
   // covers that, and an Esc the user types in the first moments is at worst that much late.
-  static constexpr std::int64_t kAnswerEscTimeoutMicros = 500000;
+  static constexpr std::chrono::microseconds kAnswerEscTimeout = std::chrono::milliseconds(500);
   // How long after the queries the longer wait applies if the terminal never answers: a round
   // trip even over a satellite or a loaded mobile link fits in it several times over.
-  static constexpr std::int64_t kAnswerWindowMicros = 2000000;
+  static constexpr std::chrono::microseconds kAnswerWindow = std::chrono::seconds(2);
   // Most bytes a control sequence may hold after its opening ESC [; one that goes on longer is
   // no terminal's and is given up: the byte beyond the bound and all that follow are keys again.
   static constexpr std::size_t kMaxSequence = 256;
@@ -31,23 +34,23 @@ class KeyDecoder {
   // `erase` is the terminal's erase character (termios VERASE); it and 8 are Backspace.
   explicit KeyDecoder(std::uint8_t erase = 127) : erase_(erase) {}
 
-  // Bytes as they arrive from the terminal, at monotonic time `nowMicros`.
-  void Feed(std::string_view bytes, std::int64_t nowMicros);
+  // Bytes as they arrive from the terminal, at `now`.
+  void Feed(std::string_view bytes, MonotonicTime now);
   // Time passes: a lone ESC older than the timeout becomes Esc (and ESC with only the opening
   // of a sequence after it becomes Alt with that key).
-  void Tick(std::int64_t nowMicros);
+  void Tick(MonotonicTime now);
   // The next decoded key, if one is ready.
   bool Next(KeyCode& key);
-  // The monotonic time at which Tick must be called to settle a pending ESC, or -1.
-  std::int64_t Deadline() const;
+  // The time at which Tick must be called to settle a pending ESC, if one is pending.
+  std::optional<MonotonicTime> Deadline() const;
   // The shift flags (bits 8 Alt, 4 Ctrl) as modifier events of the kitty keyboard protocol set
   // them; 0 where the terminal sends none.
   std::uint8_t ShiftFlags() const;
   // The terminal has just been asked for its keyboard protocol and then for its device
-  // attributes, at `nowMicros`. Until the attributes come back (CSI ? ... c, which every terminal
+  // attributes, at `now`. Until the attributes come back (CSI ? ... c, which every terminal
   // answers and which comes after the other answer) or the window ends, a lone ESC waits the
   // longer time, so that an answer split in transit is not taken for keys.
-  void AwaitAnswer(std::int64_t nowMicros);
+  void AwaitAnswer(MonotonicTime now);
   // Whether the terminal answered the kitty keyboard protocol's query (CSI ? flags u).
   bool KittyAnswered() const { return kittyAnswered_; }
   // Whether the terminal answered the device attributes query.
@@ -66,13 +69,13 @@ class KeyDecoder {
     kSs3,         // after ESC O
   };
 
-  void Step(std::uint8_t b, std::int64_t now);
-  void Ground(std::uint8_t b, std::int64_t now);
-  void AfterEsc(std::uint8_t b, std::int64_t now);
-  void InCsi(std::uint8_t b, std::int64_t now);
-  void Utf8(std::uint8_t b, std::int64_t now);
-  void Abort(std::uint8_t b, std::int64_t now);
-  void StartEsc(std::int64_t now);
+  void Step(std::uint8_t b, MonotonicTime now);
+  void Ground(std::uint8_t b, MonotonicTime now);
+  void AfterEsc(std::uint8_t b, MonotonicTime now);
+  void InCsi(std::uint8_t b, MonotonicTime now);
+  void Utf8(std::uint8_t b, MonotonicTime now);
+  void Abort(std::uint8_t b, MonotonicTime now);
+  void StartEsc(MonotonicTime now);
   void DispatchCsi(std::uint8_t final);
   void KittyKey(const CsiParams& params);
   void Modifiers(unsigned mods, std::uint8_t modKey, bool release);
@@ -85,14 +88,14 @@ class KeyDecoder {
   bool mute_ = false;  // Clear() came during the sequence in progress
   bool kittyAnswered_ = false;
   bool attributesAnswered_ = false;
-  std::int64_t answerUntil_ = -1;  // an ESC arriving before this waits the longer time
+  std::optional<MonotonicTime> answerUntil_;  // an ESC arriving before this waits longer
   std::uint8_t utf8Left_ = 0;
   std::uint8_t utf8Length_ = 0;
   char32_t utf8Char_ = 0;
-  std::int64_t escDeadline_ = -1;  // when the pending ESC settles if nothing follows
-  std::size_t seqLength_ = 0;      // bytes of the sequence seen after ESC [
-  char seq_[kMaxSequence] = {};    // those bytes
-  std::uint8_t held_ = 0;          // modifier keys down: left/right Alt, left/right Ctrl
+  MonotonicTime escDeadline_;    // when the pending ESC settles if nothing follows
+  std::size_t seqLength_ = 0;    // bytes of the sequence seen after ESC [
+  char seq_[kMaxSequence] = {};  // those bytes
+  std::uint8_t held_ = 0;        // modifier keys down: left/right Alt, left/right Ctrl
   std::vector<KeyCode> keys_;
   std::size_t head_ = 0;  // keys_ before head_ have been taken
 };

@@ -8,7 +8,7 @@
 
 namespace zintor {
 
-void KeyboardReader::Pump(std::int64_t nowMicros) {
+void KeyboardReader::Pump(MonotonicTime now) {
   std::string bytes;
   // At most 64 KiB at a time, so that a large file on the input cannot fill the memory.
   while (!ended_ && bytes.size() < 65536) {
@@ -33,8 +33,8 @@ void KeyboardReader::Pump(std::int64_t nowMicros) {
     }
     if (ended_) fresh_ = true;  // news for a waiting caller too
   }
-  if (!bytes.empty()) decoder_.Feed(bytes, nowMicros);
-  decoder_.Tick(nowMicros);
+  if (!bytes.empty()) decoder_.Feed(bytes, now);
+  decoder_.Tick(now);
   for (KeyCode key; decoder_.Next(key);) {
     ready_.push_back(key);
     fresh_ = true;

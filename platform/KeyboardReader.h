@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <optional>
 
 #include "platform/KeyCode.h"
 #include "platform/KeyDecoder.h"
+#include "platform/MonotonicTime.h"
 
 namespace zintor {
 
@@ -13,8 +15,8 @@ class KeyboardReader {
  public:
   KeyboardReader(int fd, std::uint8_t erase) : fd_(fd), decoder_(erase) {}
 
-  // Takes every byte waiting now, then lets the decoder's time run on to `nowMicros`.
-  void Pump(std::int64_t nowMicros);
+  // Takes every byte waiting now, then lets the decoder's time run on to `now`.
+  void Pump(MonotonicTime now);
   bool Next(KeyCode& key);
   void Clear();
   // True once after keys became ready (or the input ended) since the last call, unless the
@@ -24,14 +26,14 @@ class KeyboardReader {
   // The descriptor to poll for keys, or -1 once the input has ended.
   int PollFd() const { return ended_ ? -1 : fd_; }
   bool Ended() const { return ended_; }
-  // When the decoder must be given the time again to settle a lone ESC, or -1.
-  std::int64_t Deadline() const { return decoder_.Deadline(); }
+  // When the decoder must be given the time again to settle a lone ESC, if it must.
+  std::optional<MonotonicTime> Deadline() const { return decoder_.Deadline(); }
   std::uint8_t ShiftFlags() const { return decoder_.ShiftFlags(); }
   // True once, after the terminal answered the query for its keyboard protocol flags.
   bool TakeProtocolAnswer();
-  // The terminal was asked at `nowMicros` for its keyboard protocol, then for its device
-  // attributes: a lone ESC waits longer until it has answered (see KeyDecoder::AwaitAnswer).
-  void AwaitAnswer(std::int64_t nowMicros) { decoder_.AwaitAnswer(nowMicros); }
+  // The terminal was asked at `now` for its keyboard protocol, then for its device attributes: a
+  // lone ESC waits longer until it has answered (see KeyDecoder::AwaitAnswer).
+  void AwaitAnswer(MonotonicTime now) { decoder_.AwaitAnswer(now); }
   bool AttributesAnswered() const { return decoder_.AttributesAnswered(); }
 
  private:

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 
 #include "platform/FatalError.h"
 #include "platform/MarkedInput.h"
+#include "platform/PollTimeout.h"
 #include "platform/SerialDescription.h"
 #include "platform/UucpLock.h"
 
@@ -27,11 +29,13 @@
 namespace zintor {
 namespace {
 
-constexpr std::int64_t kDsrWait = 10'000'000;   // after raising DTR and RTS
-constexpr std::int64_t kByteWait = 1'000'000;   // for CTS and DSR, per byte sent
-constexpr std::int64_t kDrainWait = 2'000'000;  // for queued output at close
-constexpr std::int64_t kLineCheck = 10'000;     // between two looks at the modem lines
-constexpr std::size_t kQueueLimit = 65536;      // received bytes nobody has taken
+using namespace std::chrono_literals;
+
+constexpr std::chrono::microseconds kDsrWait = 10s;     // after raising DTR and RTS
+constexpr std::chrono::microseconds kByteWait = 1s;     // for CTS and DSR, per byte sent
+constexpr std::chrono::microseconds kDrainWait = 2s;    // for queued output at close
+constexpr std::chrono::microseconds kLineCheck = 10ms;  // between two looks at the modem lines
+constexpr std::size_t kQueueLimit = 65536;              // received bytes nobody has taken
 
 speed_t SpeedCode(int bps) {
   switch (bps) {
@@ -84,10 +88,10 @@ struct PosixSerialLine::Impl {
   void TakeLockFile();
   void Configure(int bps);
   int Lines();
-  void WaitForLines(int wanted, std::int64_t deadline);
+  void WaitForLines(int wanted, MonotonicTime deadline);
   void Fill();
   void CheckOverruns();
-  void WriteByte(char byte, std::int64_t deadline);
+  void WriteByte(char byte, MonotonicTime deadline);
   void Drain();
   void Release();
 };
@@ -122,7 +126,7 @@ void PosixSerialLine::Impl::Open(const std::string& port, const std::string& opt
     if (!::isatty(fd)) throw Fail(err::kDeviceUnavailable);
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) throw Fail(err::kDeviceUnavailable);
     Configure(*bps);
-    WaitForLines(TIOCM_DSR, clock.MonotonicMicros() + kDsrWait);
+    WaitForLines(TIOCM_DSR, clock.MonotonicNow() + kDsrWait);
   } catch (...) {
     Release();
     throw;
@@ -191,9 +195,9 @@ int PosixSerialLine::Impl::Lines() {
   return bits;
 }
 
-void PosixSerialLine::Impl::WaitForLines(int wanted, std::int64_t deadline) {
+void PosixSerialLine::Impl::WaitForLines(int wanted, MonotonicTime deadline) {
   while ((Lines() & wanted) != wanted) {
-    const std::int64_t now = clock.MonotonicMicros();
+    const MonotonicTime now = clock.MonotonicNow();
     if (now >= deadline) throw Fail(err::kDeviceTimeout);
     clock.SleepUntil(std::min(now + kLineCheck, deadline));
   }
@@ -230,18 +234,18 @@ void PosixSerialLine::Impl::CheckOverruns() {
 #endif
 }
 
-void PosixSerialLine::Impl::WriteByte(char byte, std::int64_t deadline) {
+void PosixSerialLine::Impl::WriteByte(char byte, MonotonicTime deadline) {
   for (;;) {
     const ssize_t n = ::write(fd, &byte, 1);
     if (n == 1) return;
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) throw Fail(err::kDeviceIoError);
     // The output queue is full: wait for room until the byte's time is up.
-    const std::int64_t now = clock.MonotonicMicros();
+    const MonotonicTime now = clock.MonotonicNow();
     if (now >= deadline) throw Fail(err::kDeviceTimeout);
     pollfd p{fd, POLLOUT, 0};
-    const int ms = static_cast<int>((deadline - now + 999) / 1000);
-    if (::poll(&p, 1, ms) > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+    if (::poll(&p, 1, PollTimeout(deadline - now)) > 0 &&
+        (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
       throw Fail(err::kDeviceIoError);
     }
   }
@@ -249,11 +253,11 @@ void PosixSerialLine::Impl::WriteByte(char byte, std::int64_t deadline) {
 
 // Lets queued output go out, but never waits long on a device that has stopped sending.
 void PosixSerialLine::Impl::Drain() {
-  const std::int64_t deadline = clock.MonotonicMicros() + kDrainWait;
+  const MonotonicTime deadline = clock.MonotonicNow() + kDrainWait;
   for (;;) {
     int queued = 0;
     if (::ioctl(fd, TIOCOUTQ, &queued) != 0 || queued <= 0) return;
-    const std::int64_t now = clock.MonotonicMicros();
+    const MonotonicTime now = clock.MonotonicNow();
     if (now >= deadline) break;
     clock.SleepUntil(std::min(now + kLineCheck, deadline));
   }
@@ -313,7 +317,7 @@ std::string PosixSerialLine::TakeBytes() {
 void PosixSerialLine::SendLine(std::string_view text) {
   if (impl_->fd < 0) throw impl_->Fail(err::kBadFileNameOrNumber);
   const auto send = [this](char byte) {
-    const std::int64_t deadline = impl_->clock.MonotonicMicros() + kByteWait;
+    const MonotonicTime deadline = impl_->clock.MonotonicNow() + kByteWait;
     impl_->WaitForLines(TIOCM_CTS | TIOCM_DSR, deadline);
     impl_->WriteByte(byte, deadline);
   };

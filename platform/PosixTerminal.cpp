@@ -6,8 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cmath>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -19,6 +18,7 @@
 #include "platform/Cp437.h"
 #include "platform/FatalError.h"
 #include "platform/KeyboardReader.h"
+#include "platform/PollTimeout.h"
 #include "platform/SerialLine.h"
 #include "platform/TerminalGuard.h"
 #include "platform/TerminalWriter.h"
@@ -38,8 +38,8 @@ constexpr std::string_view kPopProtocol = "\x1b[<u";
 constexpr std::string_view kHideCursor = "\x1b[?25l";
 
 // On a Linux virtual console the cursor's shift state is read, not reported: waits are cut to
-// this many milliseconds so that a lone Alt or Ctrl press is seen.
-constexpr int kShiftPollMillis = 50;
+// this so that a lone Alt or Ctrl press is seen.
+constexpr std::chrono::microseconds kShiftPoll = std::chrono::milliseconds(50);
 
 std::string DeviceName(int fd) {
   char name[256];
@@ -72,9 +72,9 @@ std::uint8_t LinuxConsoleShiftFlags(int fd) {
 #endif
 }
 
-int PollMillis(double seconds) {
-  if (!(seconds >= 0)) return -1;
-  return static_cast<int>(std::min(std::ceil(seconds * 1000.0), double{INT_MAX}));
+// The shorter of two limits; none is longer than any.
+WaitLimit Sooner(WaitLimit a, std::chrono::microseconds b) {
+  return a ? std::min(*a, b) : b;
 }
 
 }  // namespace
@@ -101,7 +101,7 @@ struct PosixTerminal::Impl {
 
   ~Impl() {
     // An answer to the queries still on its way must not reach the shell after the end.
-    if (asked && !keys.AttributesAnswered()) keys.Pump(clock.MonotonicMicros());
+    if (asked && !keys.AttributesAnswered()) keys.Pump(clock.MonotonicNow());
   }
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
@@ -170,7 +170,7 @@ void PosixTerminal::Impl::RedrawIfResized() {
 }
 
 void PosixTerminal::Impl::Pump() {
-  keys.Pump(clock.MonotonicMicros());
+  keys.Pump(clock.MonotonicNow());
   if (keys.TakeProtocolAnswer() && !protocol && outTty && !outputDead) {
     protocol = true;
     Send(kPushProtocol);
@@ -198,7 +198,7 @@ PosixTerminal::PosixTerminal(Clock& clock, int in, int out)
   // waits longer, so that an answer split on its way is not taken for keys.
   if (t.inTty && t.outTty && !t.linuxConsole) {
     t.Send(std::string(kAskProtocol) + std::string(kAskAttributes));
-    t.keys.AwaitAnswer(clock.MonotonicMicros());
+    t.keys.AwaitAnswer(clock.MonotonicNow());
     t.asked = true;
   }
 }
@@ -270,7 +270,7 @@ bool PosixTerminal::Interactive() {
   return t.inTty && t.outTty && !t.keys.Ended();
 }
 
-void PosixTerminal::WaitForInput(SerialLine* serial, double seconds) {
+void PosixTerminal::WaitForInput(SerialLine* serial, WaitLimit limit) {
   Impl& t = *impl_;
   // Keys that came in since the caller last looked, or a lone ESC that has just settled.
   if (!t.keysIgnored) {
@@ -287,21 +287,16 @@ void PosixTerminal::WaitForInput(SerialLine* serial, double seconds) {
   const int serialFd = serial != nullptr && serial->IsOpen() ? serial->PollFd() : -1;
   if (serialFd >= 0) fds[count++] = {serialFd, POLLIN, 0};
 
-  int timeout = PollMillis(seconds);
   const bool openLine = serial != nullptr && serial->IsOpen();
   // No keyboard any more and nothing else that could end this wait. Without keys to read by
   // intent, the wait lasts until a signal.
-  if (keyFd < 0 && timeout < 0 && !openLine && !t.goneReported && !t.keysIgnored) t.KeyboardGone();
-  const std::int64_t deadline = t.keys.Deadline();
-  if (deadline >= 0) {
-    const double left = static_cast<double>(deadline - t.clock.MonotonicMicros()) / 1e6;
-    const int millis = PollMillis(std::max(left, 0.0));
-    timeout = timeout < 0 ? millis : std::min(timeout, millis);
+  if (keyFd < 0 && !limit && !openLine && !t.goneReported && !t.keysIgnored) t.KeyboardGone();
+  if (const auto deadline = t.keys.Deadline()) {
+    limit = Sooner(limit, *deadline - t.clock.MonotonicNow());
   }
-  if (t.linuxConsole)
-    timeout = timeout < 0 ? kShiftPollMillis : std::min(timeout, kShiftPollMillis);
+  if (t.linuxConsole) limit = Sooner(limit, kShiftPoll);
 
-  if (poll(fds, count, timeout) <= 0) return;  // timed out or interrupted
+  if (poll(fds, count, PollTimeout(limit)) <= 0) return;  // timed out or interrupted
   t.RedrawIfResized();
   if (t.keysIgnored) return;
   // Take the keys in now, so that the same bytes do not end the next wait as well.
@@ -309,7 +304,7 @@ void PosixTerminal::WaitForInput(SerialLine* serial, double seconds) {
   t.keys.TakeFresh();
 }
 
-void PosixTerminal::WaitForSerial(SerialLine& serial, double seconds) {
+void PosixTerminal::WaitForSerial(SerialLine& serial, WaitLimit limit) {
   Impl& t = *impl_;
   pollfd fds[2];
   nfds_t count = 0;
@@ -318,7 +313,7 @@ void PosixTerminal::WaitForSerial(SerialLine& serial, double seconds) {
   const int repaintFd = t.guard.RepaintFd();
   if (repaintFd >= 0) fds[count++] = {repaintFd, POLLIN, 0};
   // Keys are left where they are: only the line, or a resize to draw at once, ends this wait.
-  if (poll(fds, count, PollMillis(seconds)) > 0) t.RedrawIfResized();
+  if (poll(fds, count, PollTimeout(limit)) > 0) t.RedrawIfResized();
 }
 
 void PosixTerminal::SetTextStream(bool on) {

@@ -28,8 +28,8 @@ class PosixTerminal : public Terminal, public Waiter {
   std::uint8_t EquipmentByte() override;
   std::uint8_t CrtPortByte() override;
   bool Interactive() override;
-  void WaitForInput(SerialLine* serial, double seconds) override;
-  void WaitForSerial(SerialLine& serial, double seconds) override;
+  void WaitForInput(SerialLine* serial, WaitLimit limit) override;
+  void WaitForSerial(SerialLine& serial, WaitLimit limit) override;
 
   // Whether, with standard output not a terminal, the text the program prints goes out as a stream
   // (so by default). A program that reports its events as lines of their own turns it off.

@@ -1,6 +1,7 @@
 #include "platform/SystemClock.h"
 
 #include <cerrno>
+#include <chrono>
 #include <ctime>
 
 namespace zintor {
@@ -24,16 +25,19 @@ double SystemClock::SecondsSinceMidnight() {
   return (t.hour * 60 + t.minute) * 60 + t.second + t.hundredths / 100.0;
 }
 
-std::int64_t SystemClock::MonotonicMicros() {
+MonotonicTime SystemClock::MonotonicNow() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+  return MonotonicTime(std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec)));
 }
 
-void SystemClock::SleepUntil(std::int64_t micros) {
+void SystemClock::SleepUntil(MonotonicTime until) {
+  const auto sinceStart = until.time_since_epoch();
+  const auto seconds = std::chrono::floor<std::chrono::seconds>(sinceStart);
   timespec ts{};
-  ts.tv_sec = static_cast<time_t>(micros / 1000000);
-  ts.tv_nsec = static_cast<long>(micros % 1000000) * 1000;
+  ts.tv_sec = static_cast<time_t>(seconds.count());
+  ts.tv_nsec = static_cast<long>(std::chrono::nanoseconds(sinceStart - seconds).count());
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
   }
 }

@@ -8,8 +8,8 @@ class SystemClock : public Clock {
  public:
   double SecondsSinceMidnight() override;
   DateTime Now() override;
-  std::int64_t MonotonicMicros() override;
-  void SleepUntil(std::int64_t micros) override;
+  MonotonicTime MonotonicNow() override;
+  void SleepUntil(MonotonicTime until) override;
 };
 
 }  // namespace zintor

@@ -2,20 +2,15 @@
 
 #include <poll.h>
 
-#include <algorithm>
-#include <climits>
-#include <cmath>
-
+#include "platform/PollTimeout.h"
 #include "platform/SerialLine.h"
 
 namespace zintor {
 
-void Waiter::WaitForSerial(SerialLine& serial, double seconds) {
+void Waiter::WaitForSerial(SerialLine& serial, WaitLimit limit) {
   pollfd line{serial.PollFd(), POLLIN, 0};
-  const int millis =
-      seconds < 0 ? -1 : static_cast<int>(std::min(std::ceil(seconds * 1000), double{INT_MAX}));
   // An interrupted wait simply ends early; the caller polls again.
-  ::poll(&line, line.fd >= 0 ? 1 : 0, millis);
+  ::poll(&line, line.fd >= 0 ? 1 : 0, PollTimeout(limit));
 }
 
 }  // namespace zintor

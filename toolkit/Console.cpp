@@ -131,9 +131,9 @@ void Flush(Console& con) {
   con.dirty = false;
 }
 
-void Idle(Console& con, SerialLine* serial, double seconds) {
+void Idle(Console& con, SerialLine* serial, WaitLimit limit) {
   Flush(con);
-  con.waiter.WaitForInput(serial, seconds);
+  con.waiter.WaitForInput(serial, limit);
 }
 
 }  // namespace zintor

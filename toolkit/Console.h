@@ -64,7 +64,7 @@ void Beep(Console& con);
 
 // Shows what changed on the terminal (at most one write). Called before every wait.
 void Flush(Console& con);
-// Flushes, then blocks until a key or serial bytes may be waiting, or `seconds` have passed.
-void Idle(Console& con, class SerialLine* serial = nullptr, double seconds = -1);
+// Flushes, then blocks until a key or serial bytes may be waiting, or `limit` has passed.
+void Idle(Console& con, class SerialLine* serial = nullptr, WaitLimit limit = std::nullopt);
 
 }  // namespace zintor

@@ -15,7 +15,7 @@ void ShowFatalReport(Console& con, const std::string& text) {
   }
   Print(con, "Hit any key to return to system");
   try {
-    Pause(con, 0.5);
+    Pause(con, std::chrono::milliseconds(500));
     con.term.DiscardKeys();
     WaitKey(con);
   } catch (const FatalError&) {

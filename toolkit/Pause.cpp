@@ -1,14 +1,11 @@
 #include "toolkit/Pause.h"
 
-#include <cmath>
-
 namespace zintor {
 
-void Pause(Console& con, double seconds) {
+void Pause(Console& con, std::chrono::microseconds time) {
   Flush(con);
-  if (!(seconds >= 0)) return;
-  const auto start = con.clock.MonotonicMicros();
-  con.clock.SleepUntil(start + static_cast<std::int64_t>(std::llround(seconds * 1e6)));
+  if (time < std::chrono::microseconds::zero()) return;
+  con.clock.SleepUntil(con.clock.MonotonicNow() + time);
 }
 
 }  // namespace zintor

@@ -4,11 +4,6 @@
 #include <ctime>
 
 namespace zintor::fake {
-namespace {
-std::int64_t ToMicros(double seconds) {
-  return std::llround(seconds * 1e6);
-}
-}  // namespace
 
 // ---- Serial ----
 
@@ -17,7 +12,7 @@ void Serial::Deliver(double delay, std::string bytes) {
 }
 
 void Serial::DeliverAt(double at, std::string bytes) {
-  pending_[ToMicros(at)] += bytes;
+  pending_[World::At(at)] += bytes;
 }
 
 void Serial::Open(const std::string& p, const std::string& o) {
@@ -31,7 +26,7 @@ void Serial::Open(const std::string& p, const std::string& o) {
 std::size_t Serial::BytesWaiting() {
   if (takeError && world_.Seconds() >= failAt) throw *takeError;
   std::size_t n = 0;
-  for (auto it = pending_.begin(); it != pending_.end() && it->first <= world_.Micros(); ++it)
+  for (auto it = pending_.begin(); it != pending_.end() && it->first <= world_.MonotonicNow(); ++it)
     n += it->second.size();
   return n;
 }
@@ -39,7 +34,7 @@ std::size_t Serial::BytesWaiting() {
 std::string Serial::TakeBytes() {
   if (takeError && world_.Seconds() >= failAt) throw *takeError;
   std::string out;
-  while (!pending_.empty() && pending_.begin()->first <= world_.Micros()) {
+  while (!pending_.empty() && pending_.begin()->first <= world_.MonotonicNow()) {
     out += pending_.begin()->second;
     pending_.erase(pending_.begin());
   }
@@ -56,7 +51,7 @@ void Serial::Close() {
   open_ = false;
 }
 
-std::optional<std::int64_t> Serial::NextArrival() const {
+std::optional<MonotonicTime> Serial::NextArrival() const {
   if (pending_.empty()) return std::nullopt;
   return pending_.begin()->first;
 }
@@ -64,11 +59,15 @@ std::optional<std::int64_t> Serial::NextArrival() const {
 // ---- World ----
 
 World::World() {
-  shifts_[0] = 0;
+  shifts_[kStart] = 0;
+}
+
+MonotonicTime World::At(double seconds) {
+  return kStart + std::chrono::microseconds(std::llround(seconds * 1e6));
 }
 
 void World::KeyAt(double at, KeyCode k) {
-  keys_.push_back({ToMicros(at), k});
+  keys_.push_back({At(at), k});
 }
 
 void World::Keys(std::initializer_list<KeyCode> ks) {
@@ -80,7 +79,7 @@ void World::Type(const std::string& text) {
 }
 
 void World::ShiftAt(double at, std::uint8_t flags) {
-  shifts_[ToMicros(at)] = flags;
+  shifts_[At(at)] = flags;
 }
 
 void World::Present(const ScreenImage& image) {
@@ -127,7 +126,8 @@ DateTime World::Now() {
   tm.tm_hour = start.hour;
   tm.tm_min = start.minute;
   tm.tm_sec = start.second;
-  const std::int64_t hundredths = start.hundredths + now_ / 10000;
+  const std::int64_t hundredths =
+      start.hundredths + (now_ - kStart) / std::chrono::milliseconds(10);
   tm.tm_sec += static_cast<int>(hundredths / 100);
   const std::time_t t = timegm(&tm);
   std::tm out{};
@@ -141,33 +141,33 @@ DateTime World::Now() {
                   static_cast<int>(hundredths % 100)};
 }
 
-void World::SleepUntil(std::int64_t micros) {
-  if (micros > now_) now_ = micros;
+void World::SleepUntil(MonotonicTime until) {
+  if (until > now_) now_ = until;
 }
 
-void World::WaitForInput(SerialLine* line, double seconds) {
-  WaitForNext(true, line, seconds);
+void World::WaitForInput(SerialLine* line, WaitLimit limit) {
+  WaitForNext(true, line, limit);
 }
 
-void World::WaitForSerial(SerialLine& line, double seconds) {
-  WaitForNext(false, &line, seconds);
+void World::WaitForSerial(SerialLine& line, WaitLimit limit) {
+  WaitForNext(false, &line, limit);
 }
 
-void World::WaitForNext(bool keys, SerialLine* line, double seconds) {
-  std::optional<std::int64_t> next;
-  auto consider = [&](std::int64_t t) {
+void World::WaitForNext(bool keys, SerialLine* line, WaitLimit limit) {
+  std::optional<MonotonicTime> next;
+  auto consider = [&](MonotonicTime t) {
     if (!next || t < *next) next = t;
   };
   if (keys && !keysIgnored) {
     if (!keys_.empty()) consider(keys_.front().at);
-    if (keyboardGoneAt) consider(ToMicros(*keyboardGoneAt));
+    if (keyboardGoneAt) consider(At(*keyboardGoneAt));
     auto shift = shifts_.upper_bound(now_);
     if (shift != shifts_.end()) consider(shift->first);
   }
   if (line && line->IsOpen()) {
     if (auto arrival = serial.NextArrival()) consider(*arrival);
   }
-  if (seconds >= 0) consider(now_ + ToMicros(seconds));
+  if (limit) consider(now_ + *limit);
   if (!next) throw ScriptEnded();
   if (*next <= now_) {
     // Input is already there; a caller that keeps waiting without taking it is stuck.

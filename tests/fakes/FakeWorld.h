@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -55,7 +56,7 @@ class Serial : public SerialLine {
   void Close() override;
 
   // The first time at which undelivered bytes become due, if any.
-  std::optional<std::int64_t> NextArrival() const;
+  std::optional<MonotonicTime> NextArrival() const;
 
   std::vector<Sent> sent;
   std::string port, options;
@@ -64,7 +65,7 @@ class Serial : public SerialLine {
  private:
   World& world_;
   bool open_ = false;
-  std::map<std::int64_t, std::string> pending_;  // arrival time -> bytes (joined)
+  std::map<MonotonicTime, std::string> pending_;  // arrival time -> bytes (joined)
 };
 
 // The memory console, scripted keyboard, virtual clock, waiter and event log of a unit test.
@@ -104,10 +105,13 @@ class World : public Terminal, public Clock, public Waiter, public EventLog {
   Serial serial{*this};
   MemoryFileSystem files;
 
-  double Seconds() const { return static_cast<double>(now_) / 1e6; }
-  std::int64_t Micros() const { return now_; }
+  // The virtual clock: seconds since the test began.
+  double Seconds() const { return std::chrono::duration<double>(now_ - kStart).count(); }
   // Moves the virtual clock on.
-  void Advance(double seconds) { now_ += static_cast<std::int64_t>(seconds * 1e6); }
+  void Advance(double seconds) {
+    now_ += std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::duration<double>(seconds));
+  }
 
   // Terminal
   void Present(const ScreenImage& image) override;
@@ -130,23 +134,27 @@ class World : public Terminal, public Clock, public Waiter, public EventLog {
   // Clock
   double SecondsSinceMidnight() override;
   DateTime Now() override;
-  std::int64_t MonotonicMicros() override { return now_; }
-  void SleepUntil(std::int64_t micros) override;
+  MonotonicTime MonotonicNow() override { return now_; }
+  void SleepUntil(MonotonicTime until) override;
 
   // Waiter: jumps the virtual clock to the next scripted event.
-  void WaitForInput(SerialLine* serial, double seconds) override;
-  void WaitForSerial(SerialLine& serial, double seconds) override;
+  void WaitForInput(SerialLine* serial, WaitLimit limit) override;
+  void WaitForSerial(SerialLine& serial, WaitLimit limit) override;
+
+  // The virtual time `seconds` after the test began, to the nearest microsecond.
+  static MonotonicTime At(double seconds);
 
  private:
   struct TimedKey {
-    std::int64_t at;
+    MonotonicTime at;
     KeyCode key;
   };
-  void WaitForNext(bool keys, SerialLine* serial, double seconds);
+  void WaitForNext(bool keys, SerialLine* serial, WaitLimit limit);
 
-  std::int64_t now_ = 0;
+  static constexpr MonotonicTime kStart{};  // the virtual clock when the test begins
+  MonotonicTime now_ = kStart;
   std::deque<TimedKey> keys_;
-  std::map<std::int64_t, std::uint8_t> shifts_;
+  std::map<MonotonicTime, std::uint8_t> shifts_;
   int idleSpins_ = 0;
 };
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,14 +12,20 @@
 namespace zintor {
 namespace {
 
+using namespace std::chrono_literals;
+using std::chrono::microseconds;
 using Keys = std::vector<KeyCode>;
-constexpr std::int64_t kMs = 1000;
 constexpr std::uint8_t kAlt = shift::kAlt, kCtrl = shift::kCtrl;
+
+// The decoder's time `since` the start of a test.
+MonotonicTime At(microseconds since) {
+  return MonotonicTime(since);
+}
 
 // Bytes arriving at a time; empty bytes are only the passing of time.
 struct Chunk {
   std::string bytes;
-  std::int64_t at = 0;
+  microseconds at{};
 };
 
 // Bytes fed as one chunk at time 0, or as several at their times.
@@ -36,12 +44,12 @@ Keys Drain(KeyDecoder& d) {
 
 // Feeds every chunk, lets a second pass so that nothing is left pending, and collects the keys.
 Keys Decode(KeyDecoder& d, const std::vector<Chunk>& feeds) {
-  std::int64_t last = 0;
+  microseconds last{};
   for (const Chunk& c : feeds) {
-    d.Feed(c.bytes, c.at);
+    d.Feed(c.bytes, At(c.at));
     last = c.at;
   }
-  d.Tick(last + 1000 * kMs);
+  d.Tick(At(last + 1s));
   return Drain(d);
 }
 
@@ -49,7 +57,7 @@ void Check(const std::vector<Case>& cases, std::uint8_t erase = 127) {
   for (const Case& c : cases) {
     std::string shown;
     for (const Chunk& f : c.feeds)
-      shown += testing::PrintToString(f.bytes) + "@" + std::to_string(f.at) + " ";
+      shown += testing::PrintToString(f.bytes) + "@" + std::to_string(f.at.count()) + " ";
     SCOPED_TRACE(shown);
     KeyDecoder d(erase);
     EXPECT_EQ(Decode(d, c.feeds), c.keys);
@@ -88,8 +96,8 @@ TEST(KeyDecoder, Utf8CharactersBecomeTheirCp437CodesOrAreDropped) {
       {{{"a\xf0\x9f\x98\x80z"}}, {'a', 'z'}},        // an emoji has no code
       {{{"\xe2\x82\xac"}}, {}},                      // nor has the euro sign
       {{{"\xe2\x99\xaa\xe2\x98\xba"}}, {}},          // glyphs of control codes never act as them
-      {{{"\xc3"}, {"\xa9", 5 * kMs}}, {130}},        // split across feeds
-      {{{"\xf0\x9f"}, {"\x98\x80q", 5 * kMs}}, {'q'}},
+      {{{"\xc3"}, {"\xa9", 5ms}}, {130}},            // split across feeds
+      {{{"\xf0\x9f"}, {"\x98\x80q", 5ms}}, {'q'}},
   });
 }
 
@@ -158,7 +166,7 @@ TEST(KeyDecoder, RxvtModifiedKeysEndWithTheirModifierMark) {
       {{{"\x1b[3^x\x1b[2^x\x1b[7^x\x1b[8^x"}}, {-147, 'x', -146, 'x', -119, 'x', -117, 'x'}},
       {{{"\x1b[3@x\x1b[2@x\x1b[7@x\x1b[8@x"}}, {-147, 'x', -146, 'x', -119, 'x', -117, 'x'}},
       {{{"\x1b[5^\x1b[6^\x1b[11^\x1b[21$\x1b[23$\x1b[24@"}}, {-132, -118, -94, -93, -135, -138}},
-      {{{"\x1b[3", 0}, {"$", 5 * kMs}, {"q", 10 * kMs}}, {-83, 'q'}},
+      {{{"\x1b[3", 0ms}, {"$", 5ms}, {"q", 10ms}}, {-83, 'q'}},
       {{{"\x1b[99$x\x1b[3;5^x\x1b[$x"}}, {'x', 'x', 'x'}},  // not a key: swallowed, still ended
   });
 }
@@ -196,15 +204,15 @@ TEST(KeyDecoder, EscWithOtherKeys) {
 
 TEST(KeyDecoder, LoneEscWaitsForTheTimeout) {
   Check({
-      {{{"\x1b", 0}, {"q", 24 * kMs}}, {-16}},
-      {{{"\x1b", 0}, {"q", 26 * kMs}}, {27, 'q'}},
-      {{{"\x1b", 0}, {"q", 25 * kMs}}, {27, 'q'}},
-      {{{"\x1b", 0}, {"", 24 * kMs}, {"q", 24 * kMs}}, {-16}},  // an early tick settles nothing
-      {{{"\x1b", 0}, {"", 26 * kMs}, {"q", 26 * kMs}}, {27, 'q'}},
-      {{{"\x1b", 0}, {"[A", 20 * kMs}}, {-72}},
-      {{{"\x1b[", 0}, {"A", 30 * kMs}}, {'[', 'A'}},
-      {{{"\x1bO", 0}, {"P", 30 * kMs}}, {-24, 'P'}},
-      {{{"a\x1b", 0}, {"b", 10 * kMs}, {"\x1b", 50 * kMs}}, {'a', -48, 27}},
+      {{{"\x1b", 0ms}, {"q", 24ms}}, {-16}},
+      {{{"\x1b", 0ms}, {"q", 26ms}}, {27, 'q'}},
+      {{{"\x1b", 0ms}, {"q", 25ms}}, {27, 'q'}},
+      {{{"\x1b", 0ms}, {"", 24ms}, {"q", 24ms}}, {-16}},  // an early tick settles nothing
+      {{{"\x1b", 0ms}, {"", 26ms}, {"q", 26ms}}, {27, 'q'}},
+      {{{"\x1b", 0ms}, {"[A", 20ms}}, {-72}},
+      {{{"\x1b[", 0ms}, {"A", 30ms}}, {'[', 'A'}},
+      {{{"\x1bO", 0ms}, {"P", 30ms}}, {-24, 'P'}},
+      {{{"a\x1b", 0ms}, {"b", 10ms}, {"\x1b", 50ms}}, {'a', -48, 27}},
   });
 }
 
@@ -213,16 +221,16 @@ TEST(KeyDecoder, AnAnswerToTheStartUpQueriesSplitInTransitGivesNoKeys) {
   // come back in two pieces, the second a while after the first; then a key is typed.
   const std::string answers = "\x1b[?1u\x1b[?62;22c";
   for (std::size_t split : {1, 2, 3, 5, 6, 7, 9}) {
-    for (std::int64_t gap : {30 * kMs, 200 * kMs, 450 * kMs}) {
+    for (microseconds gap : {30ms, 200ms, 450ms}) {
       SCOPED_TRACE(testing::PrintToString(answers.substr(0, split)) + " then after " +
-                   std::to_string(gap / kMs) + " ms " +
+                   std::to_string(gap / 1ms) + " ms " +
                    testing::PrintToString(answers.substr(split)));
       KeyDecoder d;
-      d.AwaitAnswer(0);
-      const std::int64_t first = 40 * kMs, second = first + gap;
+      d.AwaitAnswer(At(0ms));
+      const microseconds first = 40ms, second = first + gap;
       EXPECT_EQ(Decode(d, {{answers.substr(0, split), first},
                            {answers.substr(split), second},
-                           {"q", second + 1 * kMs}}),
+                           {"q", second + 1ms}}),
                 Keys{'q'});
       EXPECT_TRUE(d.KittyAnswered());
     }
@@ -230,58 +238,56 @@ TEST(KeyDecoder, AnAnswerToTheStartUpQueriesSplitInTransitGivesNoKeys) {
 }
 
 TEST(KeyDecoder, ALoneEscWaitsLongerOnlyUntilTheTerminalHasAnswered) {
-  // Queries sent at 0. `answerAt` -1: the terminal answers neither; `escAt` is when Esc is typed.
-  constexpr std::int64_t kLong = KeyDecoder::kAnswerEscTimeoutMicros;
-  constexpr std::int64_t kWindow = KeyDecoder::kAnswerWindowMicros;
+  // Queries sent at 0. `answerAt` none: the terminal answers neither; `escAt` is when Esc is
+  // typed.
+  constexpr microseconds kLong = KeyDecoder::kAnswerEscTimeout;
+  constexpr microseconds kWindow = KeyDecoder::kAnswerWindow;
   const struct {
     const char* what;
-    std::int64_t answerAt, escAt, settles;
+    std::optional<microseconds> answerAt;
+    microseconds escAt, settles;
   } cases[] = {
-      {"before the answer", -1, 100 * kMs, 100 * kMs + kLong},
-      {"after the answer", 50 * kMs, 100 * kMs, 125 * kMs},
-      {"late in the window", -1, kWindow - 1, kWindow - 1 + kLong},
-      {"after the window, no answer", -1, kWindow, kWindow + 25 * kMs},
+      {"before the answer", std::nullopt, 100ms, 100ms + kLong},
+      {"after the answer", 50ms, 100ms, 125ms},
+      {"late in the window", std::nullopt, kWindow - 1us, kWindow - 1us + kLong},
+      {"after the window, no answer", std::nullopt, kWindow, kWindow + 25ms},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     KeyDecoder d;
-    d.AwaitAnswer(0);
-    if (c.answerAt >= 0) d.Feed("\x1b[?62;22c", c.answerAt);
-    d.Feed("\x1b", c.escAt);
-    EXPECT_EQ(d.Deadline(), c.settles);
-    d.Tick(c.settles - 1);
+    d.AwaitAnswer(At(0ms));
+    if (c.answerAt) d.Feed("\x1b[?62;22c", At(*c.answerAt));
+    d.Feed("\x1b", At(c.escAt));
+    EXPECT_EQ(d.Deadline(), At(c.settles));
+    d.Tick(At(c.settles - 1us));
     EXPECT_EQ(Drain(d), Keys{});
-    d.Tick(c.settles);
+    d.Tick(At(c.settles));
     EXPECT_EQ(Drain(d), Keys{key::kEsc});
   }
-  static_assert(kLong > 25 * kMs && kLong <= 1000 * kMs && kWindow <= 5000 * kMs);
+  static_assert(kLong > 25ms && kLong <= 1000ms && kWindow <= 5000ms);
 }
 
 TEST(KeyDecoder, DeadlineIsSetOnlyWhileAnEscMayStillBeAlt) {
   const struct {
     std::string bytes;
-    std::int64_t deadline;
+    std::optional<MonotonicTime> deadline;
   } cases[] = {
-      {"", -1},
-      {"a", -1},
-      {"\x1b", 1025 * kMs},
-      {"\x1b[", 1025 * kMs},
-      {"\x1bO", 1025 * kMs},
-      {"\x1b]", -1},   // Alt with ], at once
-      {"\x1b[1", -1},  // a sequence under way waits for its end
-      {"\x1b[?62;", -1},
-      {"\xc3", -1},
-      {"\x1bq", -1},
+      {"", std::nullopt},          {"a", std::nullopt},
+      {"\x1b", At(1025ms)},        {"\x1b[", At(1025ms)},
+      {"\x1bO", At(1025ms)},       {"\x1b]", std::nullopt},  // Alt with ], at once
+      {"\x1b[1", std::nullopt},  // a sequence under way waits for its end
+      {"\x1b[?62;", std::nullopt}, {"\xc3", std::nullopt},
+      {"\x1bq", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.bytes));
     KeyDecoder d;
-    d.Feed(c.bytes, 1000 * kMs);
+    d.Feed(c.bytes, At(1000ms));
     EXPECT_EQ(d.Deadline(), c.deadline);
-    d.Tick(1024 * kMs);
+    d.Tick(At(1024ms));
     EXPECT_EQ(d.Deadline(), c.deadline);
-    d.Tick(1025 * kMs);
-    EXPECT_EQ(d.Deadline(), -1);
+    d.Tick(At(1025ms));
+    EXPECT_EQ(d.Deadline(), std::nullopt);
   }
 }
 
@@ -307,7 +313,7 @@ TEST(KeyDecoder, EscWithTheOpeningOfATerminalStringIsAltWithThatKey) {
       {{{"\x1bPxy"}}, {-25, 'x', 'y'}},
       {{{"\x1b]xy"}}, {']', 'x', 'y'}},
       {{{"\x1b_xy"}}, {'_', 'x', 'y'}},
-      {{{"\x1b", 0}, {"P", 10 * kMs}, {"x", 20 * kMs}, {"y", 900 * kMs}}, {-25, 'x', 'y'}},
+      {{{"\x1b", 0ms}, {"P", 10ms}, {"x", 20ms}, {"y", 900ms}}, {-25, 'x', 'y'}},
       {{{"\x1b]0;t\x07x"}}, {']', '0', ';', 't', 7, 'x'}},
       {{{"\x1bP1\x1b\\q"}}, {-25, '1', '\\', 'q'}},  // nor does ESC \ end anything
       {{{"\x1b_G\x1b[Ax"}}, {'_', 'G', key::kUp, 'x'}},
@@ -328,22 +334,21 @@ TEST(KeyDecoder, NoSequenceHoldsMoreThanTheBoundBeforeItIsGivenUp) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.opening + c.more));
     KeyDecoder d;
-    d.Feed(c.opening + std::string(4 * KeyDecoder::kMaxSequence, c.more) + "q", 0);
+    d.Feed(c.opening + std::string(4 * KeyDecoder::kMaxSequence, c.more) + "q", At(0ms));
     const Keys keys = Drain(d);
     ASSERT_FALSE(keys.empty());
     EXPECT_EQ(keys.back(), 'q');
-    EXPECT_EQ(d.Deadline(), -1);
+    EXPECT_EQ(d.Deadline(), std::nullopt);
   }
 }
 
 TEST(KeyDecoder, SequencesSplitAcrossFeedsAreStillDecoded) {
   Check({
-      {{{"\x1b[", 0}, {"1;5", 1 * kMs}, {"A", 2 * kMs}}, {-141}},
-      {{{"\x1b[2", 0}, {"4~", 300 * kMs}}, {-134}},
-      {{{"\x1bO", 0}, {"S", 10 * kMs}}, {-62}},
-      {{{"\x1b[?6", 0}, {"2;1c\x1b[?1", 90 * kMs}, {"u\x1b", 95 * kMs}, {"[Ak", 99 * kMs}},
-       {key::kUp, 'k'}},
-      {{{"\x1b[?1", 0}, {"5u\x1b[57443;3", 5 * kMs}, {"u", 6 * kMs}}, {}, kAlt},
+      {{{"\x1b[", 0ms}, {"1;5", 1ms}, {"A", 2ms}}, {-141}},
+      {{{"\x1b[2", 0ms}, {"4~", 300ms}}, {-134}},
+      {{{"\x1bO", 0ms}, {"S", 10ms}}, {-62}},
+      {{{"\x1b[?6", 0ms}, {"2;1c\x1b[?1", 90ms}, {"u\x1b", 95ms}, {"[Ak", 99ms}}, {key::kUp, 'k'}},
+      {{{"\x1b[?1", 0ms}, {"5u\x1b[57443;3", 5ms}, {"u", 6ms}}, {}, kAlt},
   });
 }
 
@@ -362,7 +367,7 @@ TEST(KeyDecoder, KittyModifierEventsSetTheShiftFlags) {
       {{{"\x1b[57442u\x1b[57443;7u\x1b[57443;7:3u"}}, {}, kCtrl},
       {{{"\x1b[57442u\x1b[57443;7u\x1b[57443;7:3u\x1b[57442;5:3u"}}, {}, 0},
       {{{"\x1b[57443u\x1b[57449;3u\x1b[57443;3:3u"}}, {}, kAlt},  // the other Alt is still down
-      {{{"\x1b[57443u", 0}, {"\x1b[57443;3:3u", 80 * kMs}}, {}, 0},
+      {{{"\x1b[57443u", 0ms}, {"\x1b[57443;3:3u", 80ms}}, {}, 0},
       // other keys' modifier bits tell the state too
       {{{"\x1b[113;3u"}}, {-16}, kAlt},
       {{{"\x1b[57443u\x1b[113;3u\x1b[113;3:3u\x1b[57443;3:3u"}}, {-16}, 0},
@@ -422,15 +427,15 @@ TEST(KeyDecoder, ClearDropsKeysAndWhatTheSequenceUnderWayWouldGive) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.before + "|" + c.after));
     KeyDecoder d;
-    d.Feed(c.before, 0);
+    d.Feed(c.before, At(0ms));
     d.Clear();
-    EXPECT_EQ(Decode(d, {{c.after, 10 * kMs}}), c.keys);
+    EXPECT_EQ(Decode(d, {{c.after, 10ms}}), c.keys);
   }
 }
 
 TEST(KeyDecoder, ClearKeepsTheShiftFlagsAndTheKittyAnswer) {
   KeyDecoder d;
-  d.Feed("\x1b[?1u\x1b[57442u\x1b[97;5u", 0);
+  d.Feed("\x1b[?1u\x1b[57442u\x1b[97;5u", At(0ms));
   d.Clear();
   KeyCode k;
   EXPECT_FALSE(d.Next(k));
@@ -445,7 +450,7 @@ TEST(KeyDecoder, KeysComeOutInOrderAcrossManyFeeds) {
   for (int i = 0; i < 5000; ++i) {
     const char ch = static_cast<char>('a' + i % 26);
     typed += ch;
-    d.Feed(std::string(1, ch) + "\x1b[A", i * kMs);
+    d.Feed(std::string(1, ch) + "\x1b[A", At(i * 1ms));
     KeyCode k;
     if (i % 3 == 0) {
       while (d.Next(k)) taken.push_back(k);

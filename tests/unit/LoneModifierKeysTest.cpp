@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 
 namespace zintor {
 namespace {
+
+using namespace std::chrono_literals;
 
 // The terminal's side of the pair: types bytes and takes whatever the program writes.
 struct FarSide {
@@ -71,7 +74,7 @@ std::vector<KeyCode> Polls(const std::vector<Step>& steps, bool answer) {
   if (answer) {
     far.Type("\x1b[?0u");
     for (int i = 0; i < 100 && far.written.find("\x1b[>27u") == std::string::npos; ++i) {
-      term.WaitForInput(nullptr, 0.01);
+      term.WaitForInput(nullptr, 10ms);
       EXPECT_EQ(ReadKey(con), key::kNone);
       far.Take();
     }

@@ -6,6 +6,8 @@
 namespace zintor::modem {
 namespace {
 
+using namespace std::chrono_literals;
+
 std::optional<ModemOptions> Parse(std::vector<std::string> args, std::string* why = nullptr) {
   std::string error;
   auto options = ParseModemOptions(args, error);
@@ -17,9 +19,9 @@ TEST(ModemOptions, DefaultsAreAPlainModem) {
   const auto o = Parse({});
   ASSERT_TRUE(o);
   EXPECT_EQ(o->result, "NO CARRIER");
-  EXPECT_EQ(o->ringEvery, 0);
+  EXPECT_EQ(o->ringEvery, std::nullopt);
   EXPECT_TRUE(o->refuse.empty());
-  EXPECT_LT(o->vanishAfter, 0);
+  EXPECT_EQ(o->vanishAfter, std::nullopt);
   EXPECT_FALSE(o->help);
 }
 
@@ -34,11 +36,11 @@ TEST(ModemOptions, ReadsEveryOptionInBothForms) {
   EXPECT_EQ(o->log, "l.txt");
   EXPECT_EQ(o->refuse, (std::vector<std::string>{"ATZ", "ATD*"}));
   EXPECT_EQ(o->result, "BUSY");
-  EXPECT_EQ(o->resultDelay, 0);
-  EXPECT_EQ(o->ringEvery, 6);
+  EXPECT_EQ(o->resultDelay, 0s);
+  EXPECT_EQ(o->ringEvery, 6s);
   EXPECT_EQ(o->rings, 2);
-  EXPECT_EQ(o->ringGap, 0.5);
-  EXPECT_EQ(o->vanishAfter, 3);
+  EXPECT_EQ(o->ringGap, 500ms);
+  EXPECT_EQ(o->vanishAfter, 3s);
   EXPECT_TRUE(o->verbose);
   EXPECT_EQ(Parse({"--result", "none"})->result, "");
   EXPECT_EQ(Parse({"--result", "No Dial Tone"})->result, "NO DIAL TONE");

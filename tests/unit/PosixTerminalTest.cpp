@@ -19,6 +19,8 @@
 namespace zintor {
 namespace {
 
+using namespace std::chrono_literals;
+
 // A pseudo-terminal pair of 25x80: the program's side and the side a terminal emulator reads.
 struct Pty {
   int master = -1, slave = -1;
@@ -150,7 +152,7 @@ TEST(PosixTerminal, KeysArriveAndTheProtocolIsUsedOnlyWhenTheTerminalAnswers) {
   auto term = std::make_unique<PosixTerminal>(clock, pty.slave, pty.slave);
   pty.Read();
   pty.Type("q\r");
-  term->WaitForInput(nullptr, 1.0);
+  term->WaitForInput(nullptr, 1s);
   EXPECT_EQ(term->TakeKey(), KeyCode{'q'});
   EXPECT_EQ(term->TakeKey(), key::kEnter);
   EXPECT_EQ(term->TakeKey(), std::nullopt);
@@ -158,7 +160,7 @@ TEST(PosixTerminal, KeysArriveAndTheProtocolIsUsedOnlyWhenTheTerminalAnswers) {
   pty.Type("\x1b[?0u");  // the answer: the terminal knows the protocol
   std::string answer;
   for (int i = 0; i < 100 && answer.empty(); ++i) {
-    term->WaitForInput(nullptr, 0.01);
+    term->WaitForInput(nullptr, 10ms);
     EXPECT_EQ(term->TakeKey(), std::nullopt);
     answer = pty.Read(0);
   }
@@ -179,7 +181,7 @@ TEST(PosixTerminal, ResizeRepaintsAtOnceWhileWaiting) {
   ws.ws_col = 40;
   ioctl(pty.master, TIOCSWINSZ, &ws);
   raise(SIGWINCH);
-  term.WaitForInput(nullptr, 1.0);
+  term.WaitForInput(nullptr, 1s);
   TerminalWriter small({.monochrome = MonochromeTerminal(getenv("NO_COLOR"), getenv("TERM"))});
   small.SetSize(10, 40);
   EXPECT_EQ(pty.Read(), small.Frame(image));
@@ -190,7 +192,7 @@ TEST(PosixTerminal, ClosedTerminalEndsTheProgramOnceAndNeverSpins) {
   SystemClock clock;
   PosixTerminal term(clock, pty.slave, pty.slave);
   pty.CloseMaster();
-  term.WaitForInput(nullptr, 1.0);
+  term.WaitForInput(nullptr, 1s);
   try {
     term.TakeKey();
     ADD_FAILURE() << "no error";
@@ -200,7 +202,7 @@ TEST(PosixTerminal, ClosedTerminalEndsTheProgramOnceAndNeverSpins) {
   EXPECT_FALSE(term.Interactive());
   EXPECT_EQ(term.TakeKey(), key::kEsc);
   const auto start = std::chrono::steady_clock::now();
-  term.WaitForInput(nullptr, 0.1);
+  term.WaitForInput(nullptr, 100ms);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(90));
 }
 
@@ -222,7 +224,7 @@ TEST(PosixTerminal, WithoutATerminalOnlyTheTextIsWritten) {
     EXPECT_EQ(term.TakeKey(), KeyCode{'b'});
     EXPECT_EQ(term.TakeKey(), std::nullopt);
     // Nothing can end a wait for keys any more: the program ends instead of waiting for ever.
-    EXPECT_THROW(term.WaitForInput(nullptr, -1), FatalError);
+    EXPECT_THROW(term.WaitForInput(nullptr, std::nullopt), FatalError);
   }
   close(out[1]);
   char buffer[64];
@@ -249,7 +251,7 @@ TEST(PosixTerminal, RunningOnItsOwnReadsNoRedirectedKeysAndWritesNoText) {
     term.Present(Sample());
     term.Echo("Calls", true);
     const auto start = std::chrono::steady_clock::now();
-    term.WaitForInput(nullptr, 0.1);
+    term.WaitForInput(nullptr, 100ms);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(90));
     EXPECT_EQ(term.TakeKey(), std::nullopt);
     term.DiscardKeys();
@@ -269,7 +271,7 @@ TEST(PosixTerminal, KeysFromATerminalAreReadWhenRunningOnItsOwn) {
   term.IgnoreRedirectedKeys();
   pty.Read();
   pty.Type("q");
-  term.WaitForInput(nullptr, 1.0);
+  term.WaitForInput(nullptr, 1s);
   EXPECT_EQ(term.TakeKey(), KeyCode{'q'});
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
 #include "tests/fakes/Harness.h"
@@ -8,6 +9,8 @@
 
 namespace zintor {
 namespace {
+
+using namespace std::chrono_literals;
 
 constexpr std::uint8_t kAlt = shift::kAlt, kCtrl = shift::kCtrl, kBoth = kAlt | kCtrl;
 
@@ -33,7 +36,7 @@ TEST_P(Latches, ReportLoneAltAndCtrlOnRelease) {
     if (polls[i].waiting != 0) h.world.KeyAt(static_cast<double>(i), polls[i].waiting);
   }
   for (std::size_t i = 0; i < polls.size(); ++i) {
-    h.world.SleepUntil(static_cast<std::int64_t>(i) * 1000000);
+    h.world.SleepUntil(fake::World::At(static_cast<double>(i)));
     EXPECT_EQ(ReadKey(h.con), polls[i].result) << GetParam().name << ", poll " << i;
   }
 }
@@ -59,13 +62,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Pause, WaitsTheTimeOnTheMonotonicClock) {
   fake::Harness h;
-  Pause(h.con, 2);
+  Pause(h.con, 2s);
   EXPECT_DOUBLE_EQ(h.world.Seconds(), 2.0);
-  Pause(h.con, 0);
+  Pause(h.con, 0s);
   EXPECT_DOUBLE_EQ(h.world.Seconds(), 2.0);
-  Pause(h.con, -5);
+  Pause(h.con, -5s);
   EXPECT_DOUBLE_EQ(h.world.Seconds(), 2.0);
-  Pause(h.con, 2.5);
+  Pause(h.con, 2500ms);
   EXPECT_DOUBLE_EQ(h.world.Seconds(), 4.5);
 }
 
@@ -73,7 +76,7 @@ TEST(Pause, ReadsNoKeysAndShowsTheScreenFirst) {
   fake::Harness h;
   h.world.Keys({'a'});
   Print(h.con, "x");
-  Pause(h.con, 1);
+  Pause(h.con, 1s);
   EXPECT_EQ(h.world.shown.at(1, 1).ch, 'x');
   EXPECT_EQ(ReadKey(h.con), 'a');
 }
@@ -81,7 +84,7 @@ TEST(Pause, ReadsNoKeysAndShowsTheScreenFirst) {
 TEST(Pause, SpansMidnight) {
   fake::Harness h;
   h.world.start = DateTime{2026, 12, 31, 23, 59, 59, 0};
-  Pause(h.con, 3);
+  Pause(h.con, 3s);
   EXPECT_EQ(h.world.Now().second, 2);
   EXPECT_EQ(h.world.Now().year, 2027);
 }

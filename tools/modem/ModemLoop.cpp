@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/PollTimeout.h"
 #include "platform/SystemClock.h"
 #include "tools/modem/ControlCommand.h"
 #include "tools/modem/ControlPipe.h"
@@ -31,10 +33,6 @@ void OnSignal(int) {
   const char c = 's';
   (void)!::write(gSignalWrite, &c, 1);
   errno = saved;
-}
-
-std::int64_t Micros(double seconds) {
-  return static_cast<std::int64_t>(seconds * 1e6);
 }
 
 // The descriptors one wait watches, each found again by the slot Add gave it.
@@ -67,10 +65,10 @@ struct Loop {
   bool keys = false;  // standard input is a terminal whose keys ring, vanish and quit
   termios savedKeys{};
 
-  std::int64_t firstHeard = -1;  // when the first command came; the timers count from it
-  std::int64_t nextRing = -1;
+  std::optional<MonotonicTime> firstHeard;  // when the first command came; the timers count from it
+  std::optional<MonotonicTime> nextRing;
   int timedRings = 0;
-  std::multimap<std::int64_t, std::string> scheduled;  // bytes to send at a time
+  std::multimap<MonotonicTime, std::string> scheduled;  // bytes to send at a time
   bool vanished = false;
   bool quit = false;
 
@@ -97,17 +95,18 @@ struct Loop {
     }
   }
 
-  void Heard(const std::string& command, std::int64_t now) {
-    if (firstHeard < 0) firstHeard = now;
+  void Heard(const std::string& command, MonotonicTime now) {
+    if (!firstHeard) firstHeard = now;
     Say("heard " + EscapeBytes(command));
     if (log == nullptr) return;
-    std::fprintf(log, "%.3f %s\n", static_cast<double>(now) / 1e6, EscapeBytes(command).c_str());
+    const double seconds = std::chrono::duration<double>(now.time_since_epoch()).count();
+    std::fprintf(log, "%.3f %s\n", seconds, EscapeBytes(command).c_str());
     std::fflush(log);
   }
 
   void Ring(int count) {
-    const std::int64_t now = clock.MonotonicMicros();
-    if (options.ringGap <= 0) {
+    const MonotonicTime now = clock.MonotonicNow();
+    if (options.ringGap <= std::chrono::microseconds::zero()) {
       std::string all;
       for (int i = 0; i < count; ++i) all += ResultBytes(modem, "RING");
       Send(all);
@@ -115,7 +114,7 @@ struct Loop {
     }
     Send(ResultBytes(modem, "RING"));
     for (int i = 1; i < count; ++i) {
-      scheduled.emplace(now + i * Micros(options.ringGap), ResultBytes(modem, "RING"));
+      scheduled.emplace(now + i * options.ringGap, ResultBytes(modem, "RING"));
     }
   }
 
@@ -136,7 +135,7 @@ struct Loop {
       Vanish();
       return;
     }
-    const std::int64_t now = clock.MonotonicMicros();
+    const MonotonicTime now = clock.MonotonicNow();
     for (ssize_t i = 0; i < n; ++i) {
       HayesReply reply;
       HearByte(modem, chunk[i], reply);
@@ -144,10 +143,10 @@ struct Loop {
       Send(reply.echo, true);
       Send(reply.now);
       if (reply.afterHangup.empty()) continue;
-      if (options.resultDelay <= 0) {
+      if (options.resultDelay <= std::chrono::microseconds::zero()) {
         Send(reply.afterHangup);
       } else {
-        scheduled.emplace(now + Micros(options.resultDelay), reply.afterHangup);
+        scheduled.emplace(now + options.resultDelay, reply.afterHangup);
       }
     }
   }
@@ -224,33 +223,33 @@ struct Loop {
     }
   }
 
-  // Sends what is due and returns the time of the next thing due, or -1.
-  std::int64_t RunTimers(std::int64_t now) {
+  // Sends what is due and returns the time of the next thing due, if anything is.
+  std::optional<MonotonicTime> RunTimers(MonotonicTime now) {
     while (!scheduled.empty() && scheduled.begin()->first <= now) {
       Send(scheduled.begin()->second);
       scheduled.erase(scheduled.begin());
     }
-    std::int64_t next = scheduled.empty() ? -1 : scheduled.begin()->first;
-    const auto consider = [&](std::int64_t at) {
-      if (at >= 0 && (next < 0 || at < next)) next = at;
+    std::optional<MonotonicTime> next;
+    if (!scheduled.empty()) next = scheduled.begin()->first;
+    const auto consider = [&](MonotonicTime at) {
+      if (!next || at < *next) next = at;
     };
-    if (firstHeard < 0 || vanished) return next;
+    if (!firstHeard || vanished) return next;
 
-    const bool timerOn =
-        options.ringEvery > 0 && (options.rings == 0 || timedRings < options.rings);
+    const bool timerOn = options.ringEvery && (options.rings == 0 || timedRings < options.rings);
     if (timerOn) {
-      if (nextRing < 0) nextRing = firstHeard + Micros(options.ringEvery);
-      if (now >= nextRing) {
+      if (!nextRing) nextRing = *firstHeard + *options.ringEvery;
+      if (now >= *nextRing) {
         if (!modem.offHook) {  // a line in use does not ring
           Send(ResultBytes(modem, "RING"));
           ++timedRings;
         }
-        nextRing = now + Micros(options.ringEvery);
+        nextRing = now + *options.ringEvery;
       }
-      if (options.rings == 0 || timedRings < options.rings) consider(nextRing);
+      if (options.rings == 0 || timedRings < options.rings) consider(*nextRing);
     }
-    if (options.vanishAfter >= 0) {
-      const std::int64_t at = firstHeard + Micros(options.vanishAfter);
+    if (options.vanishAfter) {
+      const MonotonicTime at = *firstHeard + *options.vanishAfter;
       if (now >= at) {
         Vanish();
       } else {
@@ -304,15 +303,15 @@ struct Loop {
 
   void Run() {
     while (!quit) {
-      const std::int64_t now = clock.MonotonicMicros();
-      const std::int64_t next = RunTimers(now);
+      const MonotonicTime now = clock.MonotonicNow();
+      const auto next = RunTimers(now);
       PollSet set;
       const auto signalAt = set.Add(signals[0], true);
       const auto lineAt = set.Add(pty.master, !vanished);
       const auto controlAt = set.Add(control.fd, control.fd >= 0);
       const auto keysAt = set.Add(STDIN_FILENO, keys);
-      const int timeout = next < 0 ? -1 : static_cast<int>((next - now + 999) / 1000);
-      if (::poll(set.fds, set.count, timeout) <= 0) continue;
+      const WaitLimit limit = next ? WaitLimit(*next - now) : std::nullopt;
+      if (::poll(set.fds, set.count, PollTimeout(limit)) <= 0) continue;
       if (set.Ready(signalAt)) {
         quit = true;
         break;

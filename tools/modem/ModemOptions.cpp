@@ -99,10 +99,17 @@ std::optional<ModemOptions> ParseModemOptions(const std::vector<std::string>& ar
       if (!seconds) return bad("seconds");
       // A timer that rings every 0 seconds would never ring at all.
       if (name == "--ring-every" && *seconds == 0) return bad("seconds above 0");
-      (name == "--result-delay" ? o.resultDelay
-       : name == "--ring-every" ? o.ringEvery
-       : name == "--ring-gap"   ? o.ringGap
-                                : o.vanishAfter) = *seconds;
+      const auto time = std::chrono::duration_cast<std::chrono::microseconds>(
+          std::chrono::duration<double>(*seconds));
+      if (name == "--result-delay") {
+        o.resultDelay = time;
+      } else if (name == "--ring-every") {
+        o.ringEvery = time;
+      } else if (name == "--ring-gap") {
+        o.ringGap = time;
+      } else {
+        o.vanishAfter = time;
+      }
     } else {  // --rings
       const auto count = Count(*value);
       if (!count) return bad("a count");

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,12 +14,13 @@ struct ModemOptions {
   std::string log;                    // file that gets one line per command heard
   std::vector<std::string> refuse;    // commands answered with ERROR
   std::string result = "NO CARRIER";  // final result after a hang-up; empty: none
-  double resultDelay = 0.5;           // seconds from the hang-up's OK to the final result
-  double ringEvery = 0;               // seconds between timed rings; 0: no timer
-  int rings = 0;                      // timed rings before the timer stops; 0: no limit
-  double ringGap = 1;                 // seconds between the rings of "ring N"
-  double vanishAfter = -1;            // seconds until the device vanishes; negative: never
-  bool verbose = false;               // report the line's traffic on standard error
+  // From the hang-up's OK to the final result.
+  std::chrono::microseconds resultDelay = std::chrono::milliseconds(500);
+  std::optional<std::chrono::microseconds> ringEvery;  // between timed rings; none: no timer
+  int rings = 0;  // timed rings before the timer stops; 0: no limit
+  std::chrono::microseconds ringGap = std::chrono::seconds(1);  // between the rings of "ring N"
+  std::optional<std::chrono::microseconds> vanishAfter;  // until the device vanishes; none: never
+  bool verbose = false;  // report the line's traffic on standard error
   bool help = false;
 };
 
