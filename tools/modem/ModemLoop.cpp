@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/SystemClock.h"
 #include "tools/modem/ControlCommand.h"
@@ -56,6 +58,8 @@ struct Loop {
   std::int64_t nextRing = -1;
   int timedRings = 0;
   std::multimap<std::int64_t, std::string> scheduled;  // bytes to send at a time
+  bool inRingSeries = false;               // a RING has come since the start or the last dial
+  std::optional<CallerIdCall> nextCaller;  // announced after the next RING
   bool vanished = false;
   bool quit = false;
 
@@ -90,15 +94,31 @@ struct Loop {
     std::fflush(log);
   }
 
+  // Sends one RING. The caller told with "caller-id", else on the first RING of a series the one
+  // of --caller-id, is announced half a ring gap later, before any further RING.
+  void SendRing(std::int64_t now) {
+    Send(ResultBytes(modem, "RING"));
+    std::optional<CallerIdCall> caller = std::exchange(nextCaller, std::nullopt);
+    if (!caller && !inRingSeries) caller = options.callerId;
+    inRingSeries = true;
+    if (!caller) return;
+    const std::string block = CallerIdBlock(*caller, clock.Now(), options.callerIdCompact);
+    if (options.ringGap <= 0) {
+      Send(block);
+    } else {
+      scheduled.emplace(now + Micros(options.ringGap / 2), block);
+    }
+  }
+
   void Ring(int count) {
     const std::int64_t now = clock.MonotonicMicros();
+    SendRing(now);
     if (options.ringGap <= 0) {
       std::string all;
-      for (int i = 0; i < count; ++i) all += ResultBytes(modem, "RING");
+      for (int i = 1; i < count; ++i) all += ResultBytes(modem, "RING");
       Send(all);
       return;
     }
-    Send(ResultBytes(modem, "RING"));
     for (int i = 1; i < count; ++i) {
       scheduled.emplace(now + i * Micros(options.ringGap), ResultBytes(modem, "RING"));
     }
@@ -128,6 +148,7 @@ struct Loop {
       for (const std::string& command : reply.heard) Heard(command, now);
       Send(reply.echo, true);
       Send(reply.now);
+      if (modem.offHook) inRingSeries = false;  // the next RING is another call's
       if (reply.afterHangup.empty()) continue;
       if (options.resultDelay <= 0) {
         Send(reply.afterHangup);
@@ -158,6 +179,9 @@ struct Loop {
         break;
       case Kind::kSend:
         Send(c.text);
+        break;
+      case Kind::kCallerId:
+        nextCaller = c.caller;
         break;
       case Kind::kVanish:
         Vanish();
@@ -227,7 +251,7 @@ struct Loop {
       if (nextRing < 0) nextRing = firstHeard + Micros(options.ringEvery);
       if (now >= nextRing) {
         if (!modem.offHook) {  // a line in use does not ring
-          Send(ResultBytes(modem, "RING"));
+          SendRing(now);
           ++timedRings;
         }
         nextRing = now + Micros(options.ringEvery);

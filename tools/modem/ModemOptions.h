@@ -4,21 +4,25 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/modem/CallerIdBlock.h"
+
 namespace zintor::modem {
 
 // How zinmodem was asked to behave on its command line.
 struct ModemOptions {
-  std::string link;                   // symbolic link made to the device
-  std::string control;                // FIFO read for control commands
-  std::string log;                    // file that gets one line per command heard
-  std::vector<std::string> refuse;    // commands answered with ERROR
-  std::string result = "NO CARRIER";  // final result after a hang-up; empty: none
-  double resultDelay = 0.5;           // seconds from the hang-up's OK to the final result
-  double ringEvery = 0;               // seconds between timed rings; 0: no timer
-  int rings = 0;                      // timed rings before the timer stops; 0: no limit
-  double ringGap = 1;                 // seconds between the rings of "ring N"
-  double vanishAfter = -1;            // seconds until the device vanishes; negative: never
-  bool verbose = false;               // report the line's traffic on standard error
+  std::string link;                      // symbolic link made to the device
+  std::string control;                   // FIFO read for control commands
+  std::string log;                       // file that gets one line per command heard
+  std::vector<std::string> refuse;       // commands answered with ERROR
+  std::string result = "NO CARRIER";     // final result after a hang-up; empty: none
+  double resultDelay = 0.5;              // seconds from the hang-up's OK to the final result
+  double ringEvery = 0;                  // seconds between timed rings; 0: no timer
+  int rings = 0;                         // timed rings before the timer stops; 0: no limit
+  double ringGap = 1;                    // seconds between the rings of "ring N"
+  double vanishAfter = -1;               // seconds until the device vanishes; negative: never
+  std::optional<CallerIdCall> callerId;  // announced after the first RING of each ring series
+  bool callerIdCompact = false;          // caller-ID lines without blanks around '='
+  bool verbose = false;                  // report the line's traffic on standard error
   bool help = false;
 };
 
