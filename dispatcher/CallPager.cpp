@@ -1,6 +1,8 @@
 #include <chrono>
+#include <string>
 
 #include "dispatcher/ColorPairs.h"
+#include "dispatcher/DialData.h"
 #include "dispatcher/Dispatcher.h"
 #include "dispatcher/ModemText.h"
 #include "dispatcher/StatusLine.h"
@@ -39,7 +41,7 @@ void AwaitFinalResult(Dispatcher& d) {
 
 }  // namespace
 
-void CallPager(Dispatcher& d) {
+void CallPager(Dispatcher& d, std::string_view callerNumber) {
   InRoutine("CallPager", [&] {
     Console& con = d.con;
     const PagerConfig& config = d.config;
@@ -47,8 +49,9 @@ void CallPager(Dispatcher& d) {
     ShowStatus(d, "Pausing For " + WholeNumber(config.Delay) + " Seconds", true);
     Pause(con, std::chrono::seconds(config.Delay));
 
-    ShowStatus(d, "CALLING ; " + config.PagerNumber + config.Data);
-    d.serial.SendLine("ATDT" + config.PagerNumber + config.Data);
+    const std::string dialled = config.PagerNumber + DialData(config.Data, callerNumber);
+    ShowStatus(d, "CALLING ; " + dialled);
+    d.serial.SendLine("ATDT" + dialled);
     Pause(con, 10s);
     d.serial.SendLine("+++++");
     Pause(con, 2s);

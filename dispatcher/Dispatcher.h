@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/EventLog.h"
 #include "platform/FileSystem.h"
@@ -70,7 +71,9 @@ void EditConfig(Dispatcher& d);
 
 // ---- working mode ----
 void WaitForCalls(Dispatcher& d);
-void CallPager(Dispatcher& d);
+// Places one page. `callerNumber` is the number of whoever rang, as read from the line: the
+// digits of it go where the Data setting holds "%N".
+void CallPager(Dispatcher& d, std::string_view callerNumber = {});
 void LogCall(Dispatcher& d);
 
 }  // namespace zintor

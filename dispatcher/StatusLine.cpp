@@ -42,9 +42,11 @@ void ShowRingCount(Console& con, int count) {
   ShowCursor(con, false);
 }
 
-void ShowRingCounted(Dispatcher& d, int count) {
+void ShowRingCounted(Dispatcher& d, int count, std::string_view caller) {
   ShowRingCount(d.con, count);
-  d.events.Line("RINGS " + std::to_string(count) + " of " + std::to_string(d.RingsNeeded));
+  std::string event = "RINGS " + std::to_string(count) + " of " + std::to_string(d.RingsNeeded);
+  if (!caller.empty()) (event += ' ') += caller;
+  d.events.Line(event);
 }
 
 }  // namespace zintor

@@ -19,7 +19,8 @@ void WriteStatusLine(Dispatcher& d, std::string_view text, bool lineEnd = false)
 void ShowStatus(Dispatcher& d, std::string_view text, bool lineEnd = false);
 // Writes `count` at the ring counter as a whole number, in 14 on 1, and hides the cursor.
 void ShowRingCount(Console& con, int count);
-// Shows a ring just counted at the ring counter; the event reads "RINGS 1 of 2".
-void ShowRingCounted(Dispatcher& d, int count);
+// Shows a ring just counted at the ring counter; the event reads "RINGS 1 of 2", followed by a
+// blank and `caller` when that is not empty ("RINGS 2 of 2 from 5551234").
+void ShowRingCounted(Dispatcher& d, int count, std::string_view caller = {});
 
 }  // namespace zintor

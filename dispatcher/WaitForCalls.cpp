@@ -1,7 +1,9 @@
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
+#include "dispatcher/CallerId.h"
 #include "dispatcher/ColorPairs.h"
 #include "dispatcher/Dispatcher.h"
 #include "dispatcher/ModemText.h"
@@ -38,10 +40,12 @@ InitAnswer AwaitInitAnswer(Dispatcher& d, ResponseBuffer& response) {
 }
 
 // Counts rings until the user leaves, looking at the keyboard before the port. At most one ring
-// is counted in a pass, and only in a pass that received bytes.
+// is counted in a pass, and only in a pass that received bytes. The caller-ID reader looks at the
+// same bytes; whoever it names belongs to this series of rings and is forgotten after each page.
 void CountRings(Dispatcher& d, ResponseBuffer& response) {
   Console& con = d.con;
   std::int16_t rings = 0;
+  CallerIdReader callerId;
   for (;;) {
     const KeyCode k = ReadKey(con);
     if (k == key::kEsc || k == key::kAltQ) {
@@ -51,7 +55,8 @@ void CountRings(Dispatcher& d, ResponseBuffer& response) {
       return;
     }
     if (k == key::kUp) {
-      CallPager(d);
+      CallPager(d, callerId.caller.number);
+      callerId = {};
       SetColor(con, kOrdinaryText);
       WriteStatusLine(d, d.StatusText);
       WriteStatusLine(d, kWaitingText);
@@ -59,12 +64,15 @@ void CountRings(Dispatcher& d, ResponseBuffer& response) {
     bool received = false;
     if (d.serial.BytesWaiting() > 0) {
       received = true;
-      AppendResponse(response, d.serial.TakeBytes());
+      const std::string chunk = d.serial.TakeBytes();
+      ReadCallerId(callerId, chunk);
+      AppendResponse(response, chunk);
       if (TakeRing(response)) {
         ++rings;
-        ShowRingCounted(d, rings);
+        ShowRingCounted(d, rings, CallerText(callerId.caller));
         if (rings >= d.RingsNeeded) {
-          CallPager(d);
+          CallPager(d, callerId.caller.number);
+          callerId = {};
           rings = 0;
           ShowRingCount(con, rings);
           SetColor(con, kOrdinaryText);

@@ -122,5 +122,45 @@ TEST(Headless, APageAsStampedLinesThenSigtermFreesThePort) {
   EXPECT_EQ(folder.Read("Pager.log"), log) << "no page more";
 }
 
+// Caller ID switched on in the initialisation: the modem names the caller between the first and
+// the second ring, and Data's %N dials the caller's digits.
+TEST(Headless, APageDialsTheDigitsOfTheCallerOfItsRings) {
+  TempFolder folder;
+  ModemProcess modem(folder.path());
+  folder.Write("pager.dat", SettingsFile({modem.device(), "9600", "555,,,", "2463%N", "Pager.log",
+                                          " 0 ", "AT+VCID=1"}));
+  PtySession z(Headless(folder, {"/W", "/R2"}));
+  ASSERT_TRUE(WaitForLine(z, std::string(kWaitingText))) << modem.Errors();
+  modem.Control("caller-id 5551234 JOHN DOE");
+  modem.Control("ring 2");
+  // The ninth line, the waiting text, comes once the page is logged.
+  ASSERT_TRUE(
+      z.WaitUntil([&] { return Lines(z.output()).size() >= 9; }, "nine lines", seconds(30)));
+  z.Signal(SIGTERM);
+  ASSERT_TRUE(z.WaitForExit());
+  const std::string log = folder.Read("Pager.log");
+  ASSERT_NE(RecordTime(log), -1) << log;
+
+  const auto heard = modem.Heard();
+  ASSERT_EQ(heard.size(), 4u) << modem.Errors();
+  EXPECT_EQ(heard[0].command, "AT+VCID=1");
+  EXPECT_EQ(heard[1].command, "ATDT555,,,24635551234");
+  EXPECT_EQ(heard[2].command, "+++++");
+  EXPECT_EQ(heard[3].command, "ATH");
+
+  // The first ring's line names the caller only if the block came before zintor read that ring.
+  std::vector<std::string> texts = Texts(z.output());
+  ASSERT_EQ(texts.size(), 9u) << z.output();
+  EXPECT_EQ(texts[2].rfind("RINGS 1 of 2", 0), 0u) << texts[2];
+  texts.erase(texts.begin() + 2);
+  EXPECT_EQ(texts,
+            (std::vector<std::string>{"Sending;AT+VCID=1", std::string(kWaitingText),
+                                      "RINGS 2 of 2 from 5551234 JOHN DOE",
+                                      "Pausing For  0  Seconds", "CALLING ; 555,,,24635551234",
+                                      "NO CARRIER", log.substr(42, 39), std::string(kWaitingText)}))
+      << z.output();
+  EXPECT_EQ(log.size(), 83u) << "the record is the same";
+}
+
 }  // namespace
 }  // namespace zintor::e2e

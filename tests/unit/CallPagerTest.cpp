@@ -124,6 +124,14 @@ TEST_F(CallPagerTest, LongNumbersRunPastTheStatusLine) {
   EXPECT_EQ(fake::CellsText(h.con.screen, 3, 4, 47), Line("NO CARRIER") + "###");
 }
 
+TEST_F(CallPagerTest, TheCallersDigitsAreDialledAndShownWhereDataHoldsTheMark) {
+  d.config.Data = "2463%N#";
+  CallPager(d, "(555) 123-4567;ATZ");
+  EXPECT_EQ(TimesOf("ATDT555,,,24635551234567#"), std::vector<double>{30});
+  EXPECT_EQ(StatusHistory()[1], "CALLING ; 555,,,24635551234567#");
+  EXPECT_EQ(Log().size(), 83u) << "the record is the same";
+}
+
 TEST_F(CallPagerTest, ALogThatCannotBeWrittenFailsAfterThePage) {
   d.config.LogFile = "nofolder/Pager.log";
   EXPECT_EQ(fake::FailureOf([&] { CallPager(d); }),

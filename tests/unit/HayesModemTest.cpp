@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tools/modem/CallerIdBlock.h"
 #include "tools/modem/EscapedText.h"
 #include "tools/modem/HayesModem.h"
 
@@ -56,6 +57,8 @@ TEST(HayesModem, AnswersTheComputerAsAModemWould) {
        "ATD1\r\r\nOK\r\nATZ\r\r\nOK\r\n\r\nNO CARRIER\r\n"},
       {"dial ending in ; stays in command mode", "ATDT1;\rAT\r",
        "ATDT1;\r\r\nOK\r\nAT\r\r\nOK\r\n"},
+      {"caller ID switched on, one way", "AT+VCID=1\r", "AT+VCID=1\r\r\nOK\r\n"},
+      {"caller ID switched on, the other way", "AT#CID=1\r", "AT#CID=1\r\r\nOK\r\n"},
   };
   for (const Case& c : cases) {
     HayesModem modem;
@@ -118,6 +121,30 @@ TEST(HayesModem, RingsInTheCurrentResultForm) {
   EXPECT_EQ(ResultBytes(modem, "RING"), "2\r");
   modem.quiet = true;
   EXPECT_EQ(ResultBytes(modem, "RING"), "");
+}
+
+TEST(CallerIdBlock, IsWhatAModemSendsBetweenTheFirstAndSecondRing) {
+  const DateTime t{2026, 3, 5, 9, 7, 0, 0};
+  EXPECT_EQ(CallerIdBlock({"5551234", "JOHN DOE"}, t, false),
+            "\r\nDATE = 0305\r\nTIME = 0907\r\nNMBR = 5551234\r\nNAME = JOHN DOE\r\n");
+  EXPECT_EQ(CallerIdBlock({"P", ""}, {2026, 12, 13, 23, 59, 0, 0}, true),
+            "\r\nDATE=1213\r\nTIME=2359\r\nNMBR=P\r\n");
+}
+
+TEST(CallerIdBlock, TakesACallerThatKeepsItsLinesWhole) {
+  const auto call = MakeCallerIdCall(" 555;ATZ ", "  JOHN  DOE ");
+  ASSERT_TRUE(call);
+  EXPECT_EQ(call->number, "555;ATZ");
+  EXPECT_EQ(call->name, "JOHN  DOE");
+  for (const auto& [number, name] :
+       std::vector<std::pair<std::string, std::string>>{{"", "JOHN"},
+                                                        {"  ", ""},
+                                                        {"555 1234", ""},
+                                                        {"555\r\nRING", ""},
+                                                        {"5551234", "J\nD"},
+                                                        {"5551234", "J\xC3\xA9"}}) {
+    EXPECT_FALSE(MakeCallerIdCall(number, name)) << EscapeBytes(number) << " " << EscapeBytes(name);
+  }
 }
 
 TEST(EscapedText, ShowsAndReadsBackEveryByte) {

@@ -67,6 +67,12 @@ TEST(ModemOptions, RejectsMistakesWithAReason) {
       {{"extra"}, "unknown argument extra"},
       {{"--result-delay=nan"}, "--result-delay: seconds, not \"nan\""},
       {{"--refuse", ""}, "--refuse: a command, not \"\""},
+      {{"--caller-id", ",JOHN"},
+       "--caller-id: NUMBER[,NAME] in printable characters, no blank in the number, not "
+       "\",JOHN\""},
+      {{"--caller-id=555 1234"},
+       "--caller-id: NUMBER[,NAME] in printable characters, no blank in the number, not "
+       "\"555 1234\""},
   };
   for (const auto& c : cases) {
     std::string why;
@@ -77,13 +83,61 @@ TEST(ModemOptions, RejectsMistakesWithAReason) {
 
 TEST(ModemOptions, HelpNamesEveryOptionAndControlCommand) {
   const std::string help = ModemHelp();
-  for (const char* word :
-       {"--link",         "--control",    "--log",     "--refuse",    "--result",
-        "--result-delay", "--ring-every", "--rings",   "--ring-gap",  "--vanish-after",
-        "--verbose",      "--help",       "ring N",    "result TEXT", "hangup-line",
-        "refuse TEXT",    "accept TEXT",  "send TEXT", "vanish",      "quit"}) {
+  for (const char* word : {"--link",
+                           "--control",
+                           "--log",
+                           "--refuse",
+                           "--result",
+                           "--result-delay",
+                           "--ring-every",
+                           "--rings",
+                           "--ring-gap",
+                           "--vanish-after",
+                           "--verbose",
+                           "--help",
+                           "ring N",
+                           "result TEXT",
+                           "hangup-line",
+                           "refuse TEXT",
+                           "accept TEXT",
+                           "send TEXT",
+                           "vanish",
+                           "quit",
+                           "--caller-id",
+                           "--caller-id-compact",
+                           "caller-id NUMBER [NAME]"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
   }
+}
+
+TEST(ModemOptions, ReadsTheCallerToAnnounce) {
+  const struct {
+    std::vector<std::string> args;
+    std::string number, name;
+    bool compact;
+  } cases[] = {
+      {{"--caller-id", "5551234,JOHN DOE"}, "5551234", "JOHN DOE", false},
+      {{"--caller-id=P", "--caller-id-compact"}, "P", "", true},
+      {{"--caller-id", " 5551234 , DOE, JOHN "}, "5551234", "DOE, JOHN", false},
+  };
+  for (const auto& c : cases) {
+    const auto o = Parse(c.args);
+    ASSERT_TRUE(o && o->callerId) << c.args[1];
+    EXPECT_EQ(o->callerId->number, c.number);
+    EXPECT_EQ(o->callerId->name, c.name);
+    EXPECT_EQ(o->callerIdCompact, c.compact);
+  }
+  EXPECT_FALSE(Parse({})->callerId);
+}
+
+TEST(ControlCommand, ReadsTheCallerToAnnounce) {
+  std::string error;
+  const auto c = ParseControlCommand("caller-id  555;ATZ1234\tJOHN  DOE ", error);
+  ASSERT_TRUE(c) << error;
+  EXPECT_EQ(c->kind, ControlCommand::Kind::kCallerId);
+  EXPECT_EQ(c->caller.number, "555;ATZ1234");
+  EXPECT_EQ(c->caller.name, "JOHN  DOE");
+  EXPECT_EQ(ParseControlCommand("CALLER-ID O", error)->caller.number, "O");
 }
 
 TEST(ControlCommand, ReadsEachCommand) {
@@ -122,7 +176,7 @@ TEST(ControlCommand, BlankLinesAreNothingAndMistakesAreSaid) {
   EXPECT_FALSE(ParseControlCommand("  \r", error));
   EXPECT_TRUE(error.empty());
   for (const char* bad : {"ring 0", "ring x", "ring 99999", "result OK", "send", "send \\q",
-                          "quit now", "refuse", "dance"}) {
+                          "quit now", "refuse", "dance", "caller-id", "caller-id 5551234 J\x01"}) {
     EXPECT_FALSE(ParseControlCommand(bad, error)) << bad;
     EXPECT_FALSE(error.empty()) << bad;
   }

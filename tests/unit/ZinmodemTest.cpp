@@ -180,6 +180,38 @@ TEST_F(Zinmodem, TimedRingsStartWithTheFirstCommandAndStopAfterTheirCount) {
   EXPECT_EQ(more, "");
 }
 
+TEST_F(Zinmodem, AnnouncesTheCallerAfterTheFirstRingOfEachSeries) {
+  Start({"--caller-id", "5551234,JOHN DOE", "--caller-id-compact", "--ring-gap", "0.2"});
+  line.Open(device, device + ":2400,N,8,1");
+  line.SendLine("AT#CID=1");
+  EXPECT_EQ(ReceiveUntil("OK\r\n"), "AT#CID=1\r\r\nOK\r\n");
+  const std::string ring = "\r\nRING\r\n";
+  // Two rings with a block between them, its lines after DATE and TIME being `lines`.
+  const auto ringsAround = [&](const std::string& lines) {
+    const std::string got = ReceiveUntil(lines + ring);
+    const std::regex block(R"(\r\nRING\r\n\r\nDATE=\d{4}\r\nTIME=\d{4}\r\n)");
+    std::smatch m;
+    return std::regex_search(got, m, block) && m.position() == 0 &&
+           got.substr(m.length()) == lines + ring;
+  };
+  // The block comes between the first and the second ring of a series, and only there.
+  Tell("ring 2");
+  EXPECT_TRUE(ringsAround("NMBR=5551234\r\nNAME=JOHN DOE\r\n"));
+  Tell("ring 2");
+  EXPECT_EQ(ReceiveUntil(ring + ring), ring + ring);
+  // A caller told on the control pipe rings next, whatever the series.
+  Tell("caller-id 555;ATZ1234");
+  Tell("ring 2");
+  EXPECT_TRUE(ringsAround("NMBR=555;ATZ1234\r\n"));
+  // A call ends the series: the next ring starts another, with the standing caller.
+  line.SendLine("ATD1");
+  line.SendLine("+++");
+  line.SendLine("ATH");
+  ReceiveUntil("NO CARRIER\r\n");
+  Tell("ring 2");
+  EXPECT_TRUE(ringsAround("NMBR=5551234\r\nNAME=JOHN DOE\r\n"));
+}
+
 TEST_F(Zinmodem, AVanishedModemIsADeviceIoError) {
   Start();
   line.Open(device, device + ":2400,N,8,1");

@@ -90,6 +90,17 @@ std::optional<ControlCommand> ParseControlCommand(std::string_view line, std::st
     c.text = std::move(*bytes);
     return c;
   }
+  if (word == "caller-id") {
+    const auto blank = std::min(rest.find_first_of(" \t"), rest.size());
+    const auto caller = MakeCallerIdCall(rest.substr(0, blank), Trim(rest.substr(blank)));
+    if (!caller) {
+      error = "caller-id takes a number (P private, O out of the area) and a name, if any";
+      return std::nullopt;
+    }
+    c.kind = Kind::kCallerId;
+    c.caller = *caller;
+    return c;
+  }
   if (word == "hangup-line") return noArgument(Kind::kHangupLine);
   if (word == "vanish") return noArgument(Kind::kVanish);
   if (word == "quit") return noArgument(Kind::kQuit);

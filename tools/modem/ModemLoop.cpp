@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/PollTimeout.h"
 #include "platform/SystemClock.h"
@@ -69,6 +70,8 @@ struct Loop {
   std::optional<MonotonicTime> nextRing;
   int timedRings = 0;
   std::multimap<MonotonicTime, std::string> scheduled;  // bytes to send at a time
+  bool inRingSeries = false;               // a RING has come since the start or the last dial
+  std::optional<CallerIdCall> nextCaller;  // announced after the next RING
   bool vanished = false;
   bool quit = false;
 
@@ -104,15 +107,31 @@ struct Loop {
     std::fflush(log);
   }
 
+  // Sends one RING. The caller told with "caller-id", else on the first RING of a series the one
+  // of --caller-id, is announced half a ring gap later, before any further RING.
+  void SendRing(MonotonicTime now) {
+    Send(ResultBytes(modem, "RING"));
+    std::optional<CallerIdCall> caller = std::exchange(nextCaller, std::nullopt);
+    if (!caller && !inRingSeries) caller = options.callerId;
+    inRingSeries = true;
+    if (!caller) return;
+    const std::string block = CallerIdBlock(*caller, clock.Now(), options.callerIdCompact);
+    if (options.ringGap <= std::chrono::microseconds::zero()) {
+      Send(block);
+    } else {
+      scheduled.emplace(now + options.ringGap / 2, block);
+    }
+  }
+
   void Ring(int count) {
     const MonotonicTime now = clock.MonotonicNow();
+    SendRing(now);
     if (options.ringGap <= std::chrono::microseconds::zero()) {
       std::string all;
-      for (int i = 0; i < count; ++i) all += ResultBytes(modem, "RING");
+      for (int i = 1; i < count; ++i) all += ResultBytes(modem, "RING");
       Send(all);
       return;
     }
-    Send(ResultBytes(modem, "RING"));
     for (int i = 1; i < count; ++i) {
       scheduled.emplace(now + i * options.ringGap, ResultBytes(modem, "RING"));
     }
@@ -142,6 +161,7 @@ struct Loop {
       for (const std::string& command : reply.heard) Heard(command, now);
       Send(reply.echo, true);
       Send(reply.now);
+      if (modem.offHook) inRingSeries = false;  // the next RING is another call's
       if (reply.afterHangup.empty()) continue;
       if (options.resultDelay <= std::chrono::microseconds::zero()) {
         Send(reply.afterHangup);
@@ -172,6 +192,9 @@ struct Loop {
         break;
       case Kind::kSend:
         Send(c.text);
+        break;
+      case Kind::kCallerId:
+        nextCaller = c.caller;
         break;
       case Kind::kVanish:
         Vanish();
@@ -241,7 +264,7 @@ struct Loop {
       if (!nextRing) nextRing = *firstHeard + *options.ringEvery;
       if (now >= *nextRing) {
         if (!modem.offHook) {  // a line in use does not ring
-          Send(ResultBytes(modem, "RING"));
+          SendRing(now);
           ++timedRings;
         }
         nextRing = now + *options.ringEvery;

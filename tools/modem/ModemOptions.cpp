@@ -25,8 +25,8 @@ std::optional<double> Seconds(const std::string& text) {
 // The options that take a value.
 bool TakesValue(const std::string& name) {
   static constexpr std::string_view kNames[] = {
-      "--link",         "--control",    "--log",   "--refuse",   "--result",
-      "--result-delay", "--ring-every", "--rings", "--ring-gap", "--vanish-after"};
+      "--link",       "--control", "--log",      "--refuse",       "--result",   "--result-delay",
+      "--ring-every", "--rings",   "--ring-gap", "--vanish-after", "--caller-id"};
   return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
 }
 
@@ -65,6 +65,10 @@ std::optional<ModemOptions> ParseModemOptions(const std::vector<std::string>& ar
       o.verbose = true;
       continue;
     }
+    if (name == "--caller-id-compact") {
+      o.callerIdCompact = true;
+      continue;
+    }
     if (!TakesValue(name)) {
       error = (name.rfind("-", 0) == 0 ? "unknown option " : "unknown argument ") + name;
       return std::nullopt;
@@ -86,6 +90,12 @@ std::optional<ModemOptions> ParseModemOptions(const std::vector<std::string>& ar
       o.control = *value;
     } else if (name == "--log") {
       o.log = *value;
+    } else if (name == "--caller-id") {
+      const std::string_view text = *value;
+      const auto comma = text.find(',');
+      o.callerId =
+          MakeCallerIdCall(text.substr(0, comma), comma == text.npos ? "" : text.substr(comma + 1));
+      if (!o.callerId) return bad("NUMBER[,NAME] in printable characters, no blank in the number");
     } else if (name == "--refuse") {
       if (value->empty()) return bad("a command");
       o.refuse.push_back(*value);
@@ -142,6 +152,11 @@ Options:
   --ring-gap SEC       seconds between the rings of the control command "ring N" (default 1)
   --vanish-after SEC   close the pseudo-terminal SEC seconds after the first command heard,
                        as if the modem were unplugged
+  --caller-id NUMBER[,NAME]
+                       announce this caller after the first RING of each ring series (the
+                       first RING after the start and after each dial); NUMBER P is a
+                       private caller, O one out of the area
+  --caller-id-compact  write the caller-ID lines without blanks around = (NMBR=5551234)
   -v, --verbose        report on standard error what the modem hears and sends
   -h, --help           show this text
   --version            show the version (given alone)
@@ -157,15 +172,21 @@ Control commands:
   refuse TEXT          answer ERROR to TEXT from now on (as --refuse)
   accept TEXT          stop refusing TEXT
   send TEXT            send TEXT to the computer as it stands (\r, \n, \t, \\, \xHH escapes)
+  caller-id NUMBER [NAME]
+                       announce this caller after the next RING (P private, O out of the
+                       area), in place of --caller-id
   vanish               close the pseudo-terminal, as if the modem were unplugged
   quit                 end zinmodem
 
 The modem: characters are taken one at a time, a command ends at CR, LF is ignored and
 backspace deletes. Echo is on (ATE0 and ATE1 switch it); results are words (ATV0 numbers,
-ATQ1 none). Every AT command is answered OK, except a refused one (ERROR). ATD dials and
-stays off hook with no result until "+++" (three or more plus signs, a CR after them is
-swallowed), which answers OK; ATH then answers OK and, after --result-delay, the final
-result. ATZ restores echo, words and results. RING is "\r\nRING\r\n".
+ATQ1 none). Every AT command is answered OK (AT+VCID=1 and AT#CID=1, which switch caller ID
+on in real modems, among them), except a refused one (ERROR). ATD dials and stays off hook
+with no result until "+++" (three or more plus signs, a CR after them is swallowed), which
+answers OK; ATH then answers OK and, after --result-delay, the final result. ATZ restores
+echo, words and results. RING is "\r\nRING\r\n". A caller is announced half a --ring-gap
+after its RING: "\r\nDATE = MMDD\r\nTIME = HHMM\r\nNMBR = NUMBER\r\nNAME = NAME\r\n"
+(no NAME line without a name).
 Ends on quit, q, SIGINT, SIGTERM or SIGHUP.
 )";
 }

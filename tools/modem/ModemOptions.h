@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/modem/CallerIdBlock.h"
+
 namespace zintor::modem {
 
 // How zinmodem was asked to behave on its command line.
@@ -20,7 +22,9 @@ struct ModemOptions {
   int rings = 0;  // timed rings before the timer stops; 0: no limit
   std::chrono::microseconds ringGap = std::chrono::seconds(1);  // between the rings of "ring N"
   std::optional<std::chrono::microseconds> vanishAfter;  // until the device vanishes; none: never
-  bool verbose = false;  // report the line's traffic on standard error
+  std::optional<CallerIdCall> callerId;  // announced after the first RING of each ring series
+  bool callerIdCompact = false;          // caller-ID lines without blanks around '='
+  bool verbose = false;                  // report the line's traffic on standard error
   bool help = false;
 };
 

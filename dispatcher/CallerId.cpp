@@ -1,0 +1,108 @@
+#include "dispatcher/CallerId.h"
+
+#include <array>
+#include <utility>
+
+namespace zintor {
+namespace {
+
+enum Field : unsigned { kDate = 1, kTime = 2, kNumber = 4, kName = 8 };
+
+constexpr std::array<std::pair<std::string_view, Field>, 4> kFields{
+    {{"DATE", kDate}, {"TIME", kTime}, {"NMBR", kNumber}, {"NAME", kName}}};
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// A field's value as kept: printable ASCII only, without blanks at its ends, cut to the limit.
+std::string FieldValue(std::string_view raw) {
+  std::string printable;
+  for (char c : raw)
+    if (c >= ' ' && c <= '~') printable += c;
+  std::string value(TrimBlanks(printable));
+  if (value.size() > kCallerFieldLimit) value.resize(kCallerFieldLimit);
+  return value;
+}
+
+void TakeField(CallerIdReader& r, Field field, std::string value) {
+  if (field == kDate || (r.blockFields & field) != 0) {
+    r.caller = {};
+    r.blockFields = 0;
+  }
+  r.blockFields |= field;
+  Caller& c = r.caller;
+  if (field == kNumber) {
+    c.number.clear();
+    if (value == "P") {
+      c.kind = Caller::Number::kPrivate;
+    } else if (value == "O") {
+      c.kind = Caller::Number::kOutOfArea;
+    } else if (value.empty()) {
+      c.kind = Caller::Number::kUnknown;
+    } else {
+      c.kind = Caller::Number::kGiven;
+      c.number = std::move(value);
+    }
+  } else if (field == kName) {
+    // A name withheld or not known comes as the same letters as such a number.
+    c.name = value == "P" || value == "O" ? std::string() : std::move(value);
+  }
+}
+
+void TakeLine(CallerIdReader& r, std::string_view line) {
+  line = TrimBlanks(line);
+  for (const auto& [tag, field] : kFields) {
+    if (line.substr(0, tag.size()) != tag) continue;
+    const std::string_view rest = TrimBlanks(line.substr(tag.size()));
+    if (rest.empty() || rest.front() != '=') return;
+    TakeField(r, field, FieldValue(rest.substr(1)));
+    return;
+  }
+}
+
+}  // namespace
+
+void ReadCallerId(CallerIdReader& r, std::string_view chunk) {
+  for (char c : chunk) {
+    if (c == '\r' || c == '\n') {
+      if (!r.lineTooLong) TakeLine(r, r.line);
+      r.line.clear();
+      r.lineTooLong = false;
+    } else if (r.lineTooLong) {
+      continue;
+    } else if (r.line.size() == kCallerLineLimit) {
+      r.line.clear();
+      r.lineTooLong = true;
+    } else {
+      r.line += c;
+    }
+  }
+}
+
+std::string CallerText(const Caller& c) {
+  std::string who;
+  switch (c.kind) {
+    case Caller::Number::kGiven:
+      who = c.number;
+      break;
+    case Caller::Number::kPrivate:
+      who = "a private number";
+      break;
+    case Caller::Number::kOutOfArea:
+      who = "a number out of the area";
+      break;
+    case Caller::Number::kUnknown:
+      break;
+  }
+  if (!c.name.empty()) who += (who.empty() ? "" : " ") + c.name;
+  return who.empty() ? who : "from " + who;
+}
+
+}  // namespace zintor
