@@ -67,15 +67,62 @@ void TakeLine(CallerIdReader& r, std::string_view line) {
   }
 }
 
+// Whether `start` (a line's start, blanks in front left out) opens a field: a tag, then blanks,
+// then '='. A start that may still grow into one is `kMaybe`.
+enum class Opening { kNo, kMaybe, kYes };
+Opening FieldOpening(std::string_view start) {
+  for (const auto& entry : kFields) {
+    const std::string_view tag = entry.first;
+    const std::size_t shared = std::min(start.size(), tag.size());
+    if (start.substr(0, shared) != tag.substr(0, shared)) continue;
+    if (start.size() <= tag.size()) return Opening::kMaybe;
+    const std::string_view rest = TrimBlanks(start.substr(tag.size()));
+    if (rest.empty()) return Opening::kMaybe;
+    if (rest == "=") return Opening::kYes;
+  }
+  return Opening::kNo;
+}
+
+// One byte of a line for the ring watcher: passed on, held back, or dropped as part of a field.
+void PassOn(CallerIdReader& r, char c, std::string& out) {
+  if (r.inField) return;
+  if (r.held.empty() && IsBlank(c)) {
+    out += c;
+    return;
+  }
+  r.held += c;
+  switch (r.held.size() > kCallerLineLimit ? Opening::kNo : FieldOpening(r.held)) {
+    case Opening::kYes:
+      r.inField = true;
+      r.held.clear();
+      break;
+    case Opening::kNo:
+      out += r.held;
+      r.held.clear();
+      break;
+    case Opening::kMaybe:
+      break;
+  }
+}
+
 }  // namespace
 
-void ReadCallerId(CallerIdReader& r, std::string_view chunk) {
+std::string ReadCallerId(CallerIdReader& r, std::string_view chunk) {
+  std::string out;
+  out.reserve(chunk.size());
   for (char c : chunk) {
     if (c == '\r' || c == '\n') {
       if (!r.lineTooLong) TakeLine(r, r.line);
       r.line.clear();
       r.lineTooLong = false;
-    } else if (r.lineTooLong) {
+      out += r.held;  // a line that ended before it could open a field
+      r.held.clear();
+      r.inField = false;
+      out += c;
+      continue;
+    }
+    PassOn(r, c, out);
+    if (r.lineTooLong) {
       continue;
     } else if (r.line.size() == kCallerLineLimit) {
       r.line.clear();
@@ -84,6 +131,7 @@ void ReadCallerId(CallerIdReader& r, std::string_view chunk) {
       r.line += c;
     }
   }
+  return out;
 }
 
 std::string CallerText(const Caller& c) {

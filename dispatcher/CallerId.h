@@ -21,18 +21,23 @@ inline constexpr std::size_t kCallerLineLimit = 80;
 inline constexpr std::size_t kCallerFieldLimit = 32;
 
 // Reads caller-ID blocks out of the modem's output, chunk by chunk, lines split across chunks
-// anywhere. It only looks: what it is fed is counted as rings, or not, elsewhere.
+// anywhere, and passes on the rest of the output for the ring watcher to count rings in.
 struct CallerIdReader {
   Caller caller;             // what the latest block said
   std::string line;          // the line being received
   bool lineTooLong = false;  // the line being received is dropped when it ends
   unsigned blockFields = 0;  // the fields the latest block has given, one bit each
+  std::string held;          // the start of the line, held back while it may open a field
+  bool inField = false;      // the line being received is a field: nothing of it is passed on
 };
 
 // Takes the bytes of one pass. Lines end at CR or LF. A line "DATE", "TIME", "NMBR" or "NAME",
 // with or without blanks around '=', is a field of a block; other lines are left alone. A DATE
 // line, or a field the block already has, starts a new block and forgets the caller before it.
-void ReadCallerId(CallerIdReader& r, std::string_view chunk);
+// Gives back the bytes in which rings are to be counted: all of them in order, less the fields,
+// so a caller named "RINGO" is no ring. The bytes of a line that may still become a field wait
+// for the next byte of that line; any other byte (a RING among them) is passed on at once.
+std::string ReadCallerId(CallerIdReader& r, std::string_view chunk);
 
 // The caller as the ring's event line names it: "from 5551234 JOHN DOE", "from a private number";
 // empty when no block has said anything about the caller.

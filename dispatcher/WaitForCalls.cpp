@@ -65,8 +65,7 @@ void CountRings(Dispatcher& d, ResponseBuffer& response) {
     if (d.serial.BytesWaiting() > 0) {
       received = true;
       const std::string chunk = d.serial.TakeBytes();
-      ReadCallerId(callerId, chunk);
-      AppendResponse(response, chunk);
+      AppendResponse(response, ReadCallerId(callerId, chunk));
       if (TakeRing(response)) {
         ++rings;
         ShowRingCounted(d, rings, CallerText(callerId.caller));

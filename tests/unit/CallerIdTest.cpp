@@ -116,6 +116,34 @@ TEST(CallerIdReader, ReadsTheBlockHoweverTheBytesAreSplit) {
   }
 }
 
+// The modem's output as the ring watcher is to see it: every byte but the fields of a block.
+TEST(CallerIdReader, PassesOnAllButTheFieldsForTheRingsToBeCountedIn) {
+  const struct {
+    std::string bytes;
+    std::string passed;
+  } cases[] = {
+      {kRing + kBlock + kRing, kRing + "\r\n\r\n\r\n\r\n\r\n" + kRing},
+      {"NMBR=5551234RING\r\nNAME = RINGO\r\nRING\r\n", "\r\n\r\nRING\r\n"},
+      {"NAMERING\r\n  RING\r\nNAME X\r\nNAM\r\nOK\r\n",
+       "NAMERING\r\n  RING\r\nNAME X\r\nNAM\r\nOK\r\n"},
+      {"NO CARRIER\r\nDATE = " + std::string(200, 'R') + "\r\nRING", "NO CARRIER\r\n\r\nRING"},
+      {"NAME" + std::string(100, ' ') + "RING\r\n", "NAME" + std::string(100, ' ') + "RING\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    // However the bytes come, the same bytes are passed on; a RING outside a field is passed on
+    // in the chunk that completes it.
+    for (std::size_t at = 0; at <= c.bytes.size(); ++at) {
+      CallerIdReader r;
+      const std::string first = ReadCallerId(r, c.bytes.substr(0, at));
+      ASSERT_EQ(first + ReadCallerId(r, c.bytes.substr(at)), c.passed) << "split at " << at;
+      if (c.bytes.substr(0, at).find("\nRING") != std::string::npos) {
+        EXPECT_NE(first.find("RING"), std::string::npos) << "split at " << at;
+      }
+    }
+  }
+}
+
 TEST(CallerIdReader, NamesTheCallerForTheRingsLine) {
   const struct {
     Number kind;
