@@ -64,4 +64,11 @@ char ProcessState(pid_t pid) {
   return state;
 }
 
+long CurrentSyscall(pid_t pid) {
+  long number = -1;
+  // "running" when it is on a processor: the number stays -1.
+  std::istringstream(ReadProc(pid, "syscall")) >> number;
+  return number;
+}
+
 }  // namespace zintor::bench

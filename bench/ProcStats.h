@@ -19,5 +19,8 @@ long TicksPerSecond();
 long PeakResidentKiB(pid_t pid);
 // The state letter of /proc/<pid>/stat ('R' running, 'S' asleep, ...); 0 when unreadable.
 char ProcessState(pid_t pid);
+// The number of the system call the process is blocked in (/proc/<pid>/syscall); -1 while it
+// runs or when unreadable.
+long CurrentSyscall(pid_t pid);
 
 }  // namespace zintor::bench
