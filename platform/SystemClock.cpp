@@ -31,6 +31,10 @@ std::int64_t SystemClock::MonotonicMicros() {
 }
 
 void SystemClock::SleepUntil(std::int64_t micros) {
+  // A deadline already reached is no wait. The kernel would still put the caller to sleep until
+  // the timer fires, giving the processor away: a pause of 0 s before dialling took up to
+  // milliseconds on a busy machine.
+  if (MonotonicMicros() >= micros) return;
   timespec ts{};
   ts.tv_sec = static_cast<time_t>(micros / 1000000);
   ts.tv_nsec = static_cast<long>(micros % 1000000) * 1000;
