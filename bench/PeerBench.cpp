@@ -234,7 +234,8 @@ struct Figures {
   std::vector<double> firstShown;  // the first RING to what shows it (zintor's counter), us
   std::vector<double> firstCpu;
   std::vector<double> peakKiB;
-  CpuUse idle;  // over the idle stretch
+  std::vector<double> runCpu;  // processor time from the start to the end of the reaction, us
+  CpuUse idle;                 // over the idle stretch
   double idleSeconds = 0;
 };
 
@@ -294,6 +295,7 @@ void MeasureRings(Run& run, milliseconds gap, Figures& f) {
     Rest(milliseconds(1));
   }
   f.reactionCpu.push_back(CpuMicrosSince(pid, before));
+  f.runCpu.push_back(CpuMicrosSince(pid, CpuUse{}));
   f.reactionWakeups.push_back(static_cast<double>(ReadCpuUse(pid).wakeups - before.wakeups));
   f.peakKiB.push_back(static_cast<double>(PeakResidentKiB(pid)));
 }
@@ -373,6 +375,7 @@ void Report(const Figures& z, const Figures& p) {
   const Summary zw = Summarise(z.reactionWakeups), pw = Summarise(p.reactionWakeups);
   const Summary z1 = Summarise(z.firstCpu), p1 = Summarise(p.firstCpu);
   const Summary zm = Summarise(z.peakKiB), pm = Summarise(p.peakKiB);
+  const Summary zt = Summarise(z.runCpu), pt = Summarise(p.runCpu);
   const Summary shown = Summarise(z.firstShown);
 
   std::cout << "| figure (" << zr.count << " trials each) | zintor | mgetty | zintor / mgetty |\n"
@@ -388,6 +391,9 @@ void Report(const Figures& z, const Figures& p) {
       Quantiles(zw, 1, 0), Quantiles(pw, 1, 0), Ratios(zw, pw));
   Row("processor time for the 1st ring, us, p50 / p90 / p99 / max", Quantiles(z1, 1, 0),
       Quantiles(p1, 1, 0), Ratios(z1, p1));
+  Row("processor time of the whole run (start-up, initialisation, both rings), ms, p50 / p90 / "
+      "p99 / max",
+      Quantiles(zt, 1000, 2), Quantiles(pt, 1000, 2), Ratios(zt, pt));
   const auto idle = [](const Figures& f) {
     return std::to_string(f.idle.ticks) + " ticks, " + std::to_string(f.idle.wakeups) +
            " wake-ups, " + Fixed(static_cast<double>(f.idle.runNanos) / 1e3, 0) + " us";
