@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <initializer_list>
 #include <iostream>
 #include <optional>
 
@@ -46,23 +45,6 @@ constexpr std::string_view kAnswerCommand = "ATA";
 constexpr milliseconds kStepTimeout(10000);
 
 // ---- what a program is doing, as /proc shows it ----
-
-bool BlockedIn(pid_t pid, std::initializer_list<long> calls) {
-  if (ProcessState(pid) != 'S') return false;
-  return std::find(calls.begin(), calls.end(), CurrentSyscall(pid)) != calls.end();
-}
-
-// Asleep until something happens on one of its files: the wait for a ring.
-bool AwaitingEvents(pid_t pid) {
-  return BlockedIn(pid, {
-#ifdef SYS_select
-                            SYS_select,
-#endif
-#ifdef SYS_poll
-                            SYS_poll,
-#endif
-                            SYS_pselect6, SYS_ppoll});
-}
 
 // Asleep in a wait for its line (mgetty reads the line between two rings) or in a timed sleep
 // (zintor's pause after dialling).
