@@ -5,7 +5,7 @@
 # the run is root's: the machine's set-up installs it). The figures go into the "Latest run"
 # section of bench/RESULTS.md, with the machine, the date and the load, and to standard output.
 #
-#   bench/run.sh            the full run (about ten minutes, eight of them beside mgetty)
+#   bench/run.sh            the full run (about eight minutes, five of them beside mgetty)
 #   bench/run.sh --quick    a short smoke run (fewer events); prints, leaves RESULTS.md alone
 set -euo pipefail
 cd "$(dirname "$0")/.."
