@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <stdexcept>
+
+#include "bench/Report.h"
 
 namespace zintor::bench {
 
@@ -50,6 +53,32 @@ void FakeModem::Read() {
       return;
     }
   }
+}
+
+std::size_t FakeModem::Unread() const {
+  int queued = 0;
+  if (ioctl(slave_, FIONREAD, &queued) != 0) throw std::runtime_error("FIONREAD");
+  return static_cast<std::size_t>(queued);
+}
+
+std::optional<double> FakeModem::AwaitBytes(std::chrono::milliseconds timeout) {
+  pollfd p{master_, POLLIN, 0};
+  int ready;
+  do {
+    ready = poll(&p, 1, static_cast<int>(timeout.count()));
+  } while (ready < 0 && errno == EINTR);
+  if (ready <= 0) return std::nullopt;
+  const double seen = NowMicros();
+  Read();
+  return seen;
+}
+
+std::optional<std::string> FakeModem::TakeCommand() {
+  const auto end = heard_.find('\r');
+  if (end == std::string::npos) return std::nullopt;
+  std::string command = heard_.substr(0, end);
+  heard_.erase(0, end + 1);
+  return command;
 }
 
 bool FakeModem::AwaitCommand(e2e::PtySession& s, std::string_view command,

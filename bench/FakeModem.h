@@ -1,4 +1,7 @@
 #pragma once
+#include <chrono>
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,9 +27,21 @@ class FakeModem {
   bool AwaitCommand(e2e::PtySession& s, std::string_view command,
                     std::chrono::milliseconds timeout);
 
- private:
+  // Bytes written to the program that it has not read yet.
+  std::size_t Unread() const;
+  // Blocks until the program sends something (nothing else is read meanwhile) and takes it;
+  // gives back the monotonic time in microseconds at which it was seen, or nothing when the time
+  // is up.
+  std::optional<double> AwaitBytes(std::chrono::milliseconds timeout);
+  // The next command the program sent, ended by its carriage return (left out); nothing while
+  // none has come whole.
+  std::optional<std::string> TakeCommand();
+  // Takes what the program sent, without waiting.
   void Read();
+  // The modem's side of the line, to wait on.
+  int fd() const { return master_; }
 
+ private:
   int master_ = -1;
   int slave_ = -1;  // kept open so that the line never hangs up between zintor's opens
   std::string device_;

@@ -18,6 +18,8 @@ using e2e::VtScreen;
 // Watches `s` for `seconds` (reading its output, so that it could never block on it) and reports
 // its processor use over that time.
 void MeasureIdle(PtySession& s, std::string_view where, long seconds) {
+  // The stretch starts once zintor has gone to sleep after drawing what the bench waited for.
+  Require(s.WaitUntil([&] { return AwaitingEvents(s.pid()); }, "zintor asleep"), "zintor asleep");
   const CpuUse before = ReadCpuUse(s.pid());
   const double start = NowMicros();
   // Nothing is to come: the wait ends at its deadline.

@@ -1,7 +1,9 @@
 #include "bench/ProcStats.h"
 
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -62,6 +64,29 @@ char ProcessState(pid_t pid) {
   char state = 0;
   StatFields(pid) >> state;
   return state;
+}
+
+long CurrentSyscall(pid_t pid) {
+  long number = -1;
+  // "running" when it is on a processor: the number stays -1.
+  std::istringstream(ReadProc(pid, "syscall")) >> number;
+  return number;
+}
+
+bool BlockedIn(pid_t pid, std::initializer_list<long> calls) {
+  if (ProcessState(pid) != 'S') return false;
+  return std::find(calls.begin(), calls.end(), CurrentSyscall(pid)) != calls.end();
+}
+
+bool AwaitingEvents(pid_t pid) {
+  return BlockedIn(pid, {
+#ifdef SYS_select
+                            SYS_select,
+#endif
+#ifdef SYS_poll
+                            SYS_poll,
+#endif
+                            SYS_pselect6, SYS_ppoll});
 }
 
 }  // namespace zintor::bench

@@ -2,6 +2,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <initializer_list>
 
 // What /proc tells about another process: its processor time, its wake-ups and its memory.
 namespace zintor::bench {
@@ -19,5 +20,13 @@ long TicksPerSecond();
 long PeakResidentKiB(pid_t pid);
 // The state letter of /proc/<pid>/stat ('R' running, 'S' asleep, ...); 0 when unreadable.
 char ProcessState(pid_t pid);
+// The number of the system call the process is blocked in (/proc/<pid>/syscall); -1 while it
+// runs or when unreadable.
+long CurrentSyscall(pid_t pid);
+// Whether the process is asleep in one of the system calls `calls`.
+bool BlockedIn(pid_t pid, std::initializer_list<long> calls);
+// Whether it is asleep until something happens on one of its files (poll, select): a program
+// waiting for a key or a ring.
+bool AwaitingEvents(pid_t pid);
 
 }  // namespace zintor::bench

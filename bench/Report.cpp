@@ -49,6 +49,7 @@ Summary Summarise(std::vector<double> samples) {
     return samples[std::min(i, samples.size() - 1)];
   };
   s.p50 = rank(0.50);
+  s.p90 = rank(0.90);
   s.p99 = rank(0.99);
   s.min = samples.front();
   s.max = samples.back();

@@ -28,7 +28,7 @@ double NowMicros();
 // Order statistics of a set of samples (nearest rank).
 struct Summary {
   std::size_t count = 0;
-  double p50 = 0, p99 = 0, min = 0, max = 0, mean = 0;
+  double p50 = 0, p90 = 0, p99 = 0, min = 0, max = 0, mean = 0;
 };
 Summary Summarise(std::vector<double> samples);
 

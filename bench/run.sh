@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (build-bench/, RelWithDebInfo like an ordinary build) and runs them all:
-# idle processor use, latencies, bytes on the terminal, start-up time and memory, and the parser
-# micro-benchmarks. The figures go into the "Latest run" section of bench/RESULTS.md, with the
-# machine, the date and the load, and to standard output.
+# idle processor use, latencies, bytes on the terminal, start-up time and memory, the parser
+# micro-benchmarks, and zintor beside mgetty on one simulated modem (where mgetty is installed and
+# the run is root's: the machine's set-up installs it). The figures go into the "Latest run"
+# section of bench/RESULTS.md, with the machine, the date and the load, and to standard output.
 #
-#   bench/run.sh            the full run (about two minutes)
+#   bench/run.sh            the full run (about eight minutes, five of them beside mgetty)
 #   bench/run.sh --quick    a short smoke run (fewer events); prints, leaves RESULTS.md alone
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,14 +14,17 @@ quick=0
 [ "${1:-}" = "--quick" ] && quick=1
 if ((quick)); then
   export ZINTOR_BENCH_IDLE_SECONDS=2 ZINTOR_BENCH_EVENTS=20 ZINTOR_BENCH_RUNS=5
+  export ZINTOR_BENCH_PEER_TRIALS=6 ZINTOR_BENCH_PEER_IDLE_SECONDS=2
 fi
 
-tools/setup-machine.sh
+tools/setup-machine.sh --bench
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZINTOR_BENCH=ON \
   -DZINTOR_TESTS=OFF >/dev/null
 cmake --build build-bench --parallel "${ZINTOR_BENCH_JOBS:-2}"
 
 load() { cut -d' ' -f1-3 /proc/loadavg; }
+# Clock ticks the hypervisor took from this machine's processors (steal, /proc/stat).
+steal() { awk '$1 == "cpu" { print $9 }' /proc/stat; }
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 {
@@ -46,6 +50,23 @@ done
   build-bench/bench_micro --benchmark_min_time=0.5 2>&1 | grep -E '^(BM_|Benchmark|-)'
   echo '```'
 } >>"$out"
+
+if [ -x /sbin/mgetty ] && [ "$(id -u)" = 0 ]; then
+  echo "== bench_peer" >&2
+  steal_before=$(steal)
+  {
+    echo
+    echo "zintor beside mgetty on one simulated modem (bench_peer); load average at its start:" \
+      "$(load)."
+    echo
+  } >>"$out"
+  build-bench/bench_peer | tee -a "$out"
+  echo >>"$out"
+  echo "Load average at its end: $(load); steal: $(($(steal) - steal_before)) ticks of" \
+    "$(getconf CLK_TCK) a second over the run." >>"$out"
+else
+  echo "bench_peer left out: it needs /sbin/mgetty (tools/setup-machine.sh --bench) and root" >&2
+fi
 
 cat "$out"
 ((quick)) && exit 0

@@ -310,7 +310,10 @@ std::size_t PosixSerialLine::BytesWaiting() {
 
 std::string PosixSerialLine::TakeBytes() {
   if (impl_->fd < 0) return {};
-  impl_->Fill();
+  // The bytes BytesWaiting counted are taken as they are. Reading the device again would find
+  // at most what arrived since, which the next pass takes anyway, and the read can put the program
+  // to sleep until the kernel has finished handing over the chunk just read.
+  if (impl_->queue.empty()) impl_->Fill();
   return std::exchange(impl_->queue, {});
 }
 

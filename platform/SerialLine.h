@@ -15,7 +15,8 @@ class SerialLine {
   virtual bool IsOpen() const = 0;
   // How many received bytes are waiting; never waits.
   virtual std::size_t BytesWaiting() = 0;
-  // Takes every received byte that is waiting; never waits.
+  // Takes every received byte that is waiting; never waits. After BytesWaiting, these are the
+  // bytes it counted: what arrives later waits for the next take.
   virtual std::string TakeBytes() = 0;
   // Sends the bytes of `text` and one carriage return, waiting up to 1 s per byte for CTS and DSR.
   virtual void SendLine(std::string_view text) = 0;

@@ -33,6 +33,10 @@ MonotonicTime SystemClock::MonotonicNow() {
 }
 
 void SystemClock::SleepUntil(MonotonicTime until) {
+  // A deadline already reached is no wait. The kernel would still put the caller to sleep until
+  // the timer fires, giving the processor away: a pause of 0 s before dialling took up to
+  // milliseconds on a busy machine.
+  if (MonotonicNow() >= until) return;
   const auto sinceStart = until.time_since_epoch();
   const auto seconds = std::chrono::floor<std::chrono::seconds>(sinceStart);
   timespec ts{};

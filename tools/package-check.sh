@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Builds the Debian package in a Release build (build-package/), checks its file list and its
-# service unit, unpacks it into a scratch root (dpkg -x) and runs the installed zintor there
-# without a terminal, against the installed zinmodem: two rings make a page and a record in the
-# log, then SIGTERM ends it with the port's lock file removed.
+# Builds the Debian package in a Release build (build-package/), checks its file list, its
+# dependencies and its service unit, unpacks it into a scratch root (dpkg -x) and runs the
+# installed zintor there without a terminal, against the installed zinmodem: two rings make a page
+# and a record in the log, then SIGTERM ends it with the port's lock file removed.
+#
+#   tools/package-check.sh                   the package as built by default: static programs
+#   ZINTOR_STATIC=OFF tools/package-check.sh  programs linked against the shared libraries
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup-machine.sh
@@ -24,9 +27,10 @@ wait_for() {
 }
 
 build=build-package
-echo "== building the package in $build/"
+static=${ZINTOR_STATIC:-ON}
+echo "== building the package in $build/ (ZINTOR_STATIC=$static)"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DZINTOR_TESTS=OFF >/dev/null
+  -DZINTOR_TESTS=OFF -DZINTOR_STATIC="$static" >/dev/null
 cmake --build "$build"
 rm -f "$build"/zintor_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
@@ -53,7 +57,13 @@ for field in Package Version Section Maintainer Depends; do
   echo "$field: $(dpkg-deb -f "$deb" "$field")"
 done
 [ "$(dpkg-deb -f "$deb" Version)" = "1.1-1" ] || fail "version is not 1.1-1"
-dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "no dependency on libc6 found"
+# dpkg-shlibdeps gives the dependencies: the C library for the dynamic link, none for the static.
+depends=$(dpkg-deb -f "$deb" Depends)
+if [ "$static" = ON ]; then
+  [ -z "$depends" ] || fail "the static programs' package depends on: $depends"
+else
+  grep -q 'libc6' <<<"$depends" || fail "no dependency on libc6 found"
+fi
 
 root=$(mktemp -d)
 modem=""
@@ -68,6 +78,12 @@ trap cleanup EXIT
 
 echo "== unpacked into $root"
 dpkg -x "$deb" "$root"
+for program in zintor zinsetup zinmodem; do
+  needed=$(readelf -d "$root/usr/bin/$program" | grep NEEDED || true)
+  if [ "$static" = ON ] && [ -n "$needed" ]; then
+    fail "the static $program needs shared libraries: $needed"
+  fi
+done
 unit=$root/usr/share/doc/zintor/zintor.service
 grep -qx 'ExecStart=/usr/bin/zintor /W' "$unit" || fail "the unit does not start /usr/bin/zintor /W"
 if command -v systemd-analyze >/dev/null; then

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -160,6 +161,31 @@ TEST(Headless, APageDialsTheDigitsOfTheCallerOfItsRings) {
                                       "NO CARRIER", log.substr(42, 39), std::string(kWaitingText)}))
       << z.output();
   EXPECT_EQ(log.size(), 83u) << "the record is the same";
+}
+
+// The stamps are the local time of the zone TZ names, read from the system's zone files: also
+// in a statically linked zintor.
+TEST(Headless, StampsInTheTimeZoneTzNames) {
+  if (access("/usr/share/zoneinfo/Asia/Kolkata", R_OK) != 0) GTEST_SKIP() << "no zone files";
+  TempFolder folder;
+  ModemProcess modem(folder.path());
+  folder.Write("pager.dat",
+               SettingsFile({modem.device(), "9600", "555", "2463", "Pager.log", " 0 ", "ATZ"}));
+  Launch launch = Headless(folder, {"/W"});
+  launch.env = {{"TZ", "Asia/Kolkata"}};  // 5 h 30 min ahead of UTC all year round
+  const std::time_t before = std::time(nullptr);
+  PtySession z(launch);
+  ASSERT_TRUE(WaitForLine(z, "Sending;ATZ")) << modem.Errors();
+  const std::time_t after = std::time(nullptr);
+  z.Signal(SIGTERM);
+  ASSERT_TRUE(z.WaitForExit());
+
+  const std::string stamp = Lines(z.output()).front().stamp;
+  std::tm t{};
+  ASSERT_NE(strptime(stamp.c_str(), "%Y-%m-%d %H:%M:%S", &t), nullptr) << z.output();
+  const std::time_t stamped = timegm(&t) - (5 * 60 + 30) * 60;
+  EXPECT_GE(stamped, before) << stamp;
+  EXPECT_LE(stamped, after) << stamp;
 }
 
 }  // namespace

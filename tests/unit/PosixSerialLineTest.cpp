@@ -85,6 +85,18 @@ TEST_F(SerialOnPty, ReceivingNeverWaitsAndAPollSeesTheFirstByte) {
   EXPECT_EQ(line.BytesWaiting(), 0u);
 }
 
+TEST_F(SerialOnPty, TakesTheBytesCountedAndLeavesLaterOnesForTheNextTake) {
+  OpenAt("2400");
+  pty.Write("RING");
+  ASSERT_TRUE(WaitUntil(line.PollFd(), [&] { return line.BytesWaiting() == 4; }));
+  pty.Write("OK");
+  pollfd p{line.PollFd(), POLLIN, 0};
+  ASSERT_EQ(::poll(&p, 1, 5000), 1);
+  EXPECT_EQ(line.TakeBytes(), "RING");
+  EXPECT_EQ(line.BytesWaiting(), 2u);
+  EXPECT_EQ(line.TakeBytes(), "OK");
+}
+
 TEST_F(SerialOnPty, ARingSplitAcrossTwoArrivalsComesInTwoTakes) {
   OpenAt("2400");
   pty.Write("\r\nRI");
