@@ -259,6 +259,9 @@ class PortHolder {
       close(down[1]);
       const rlimit noCore{0, 0};
       setrlimit(RLIMIT_CORE, &noCore);
+      // A crash signal the test sends ends the child as it would end the program; a sanitizer's
+      // own handler would report the crash and exit instead.
+      for (int crash : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL}) std::signal(crash, SIG_DFL);
       setUp();
       SystemClock clock;
       PosixSerialLine held(clock, {lockFolder});
@@ -333,8 +336,6 @@ TEST_P(LockFileOnTheWayOut, IsRemoved) {
   ASSERT_TRUE(status);
   if (sig == 0) {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
-  } else if (sig == SIGSEGV) {  // a sanitizer reports a crash and exits instead
-    EXPECT_FALSE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
   } else {
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == sig) << *status;
   }
