@@ -61,7 +61,11 @@ int PollTimeout(Clock::time_point deadline) {
 }  // namespace
 
 std::string Binary(std::string_view name) {
-  return std::string(ZINTOR_BUILD_DIR "/") += name;
+  // ZINTOR_PROGRAMS names another build's folder: the same tests then run that build's programs
+  // (CI runs them on the sanitized ones).
+  const char* programs = getenv("ZINTOR_PROGRAMS");
+  std::string folder = programs != nullptr && *programs != '\0' ? programs : ZINTOR_BUILD_DIR;
+  return (folder += '/') += name;
 }
 
 PtySession::PtySession(const Launch& launch) : screen_(launch.rows, launch.cols) {
