@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "platform/TrimBlanks.h"
+
 namespace zintor {
 namespace {
 
@@ -11,14 +13,10 @@ enum Field : unsigned { kDate = 1, kTime = 2, kNumber = 4, kName = 8 };
 constexpr std::array<std::pair<std::string_view, Field>, 4> kFields{
     {{"DATE", kDate}, {"TIME", kTime}, {"NMBR", kNumber}, {"NAME", kName}}};
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
+constexpr std::string_view kBlanks = " \t";
 
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
+bool IsBlank(char c) {
+  return kBlanks.find(c) != std::string_view::npos;
 }
 
 // A field's value as kept: printable ASCII only, without blanks at its ends, cut to the limit.
@@ -26,7 +24,7 @@ std::string FieldValue(std::string_view raw) {
   std::string printable;
   for (char c : raw)
     if (c >= ' ' && c <= '~') printable += c;
-  std::string value(TrimBlanks(printable));
+  std::string value(TrimBlanks(printable, kBlanks));
   if (value.size() > kCallerFieldLimit) value.resize(kCallerFieldLimit);
   return value;
 }
@@ -57,10 +55,10 @@ void TakeField(CallerIdReader& r, Field field, std::string value) {
 }
 
 void TakeLine(CallerIdReader& r, std::string_view line) {
-  line = TrimBlanks(line);
+  line = TrimBlanks(line, kBlanks);
   for (const auto& [tag, field] : kFields) {
     if (line.substr(0, tag.size()) != tag) continue;
-    const std::string_view rest = TrimBlanks(line.substr(tag.size()));
+    const std::string_view rest = TrimBlanks(line.substr(tag.size()), kBlanks);
     if (rest.empty() || rest.front() != '=') return;
     TakeField(r, field, FieldValue(rest.substr(1)));
     return;
@@ -76,7 +74,7 @@ Opening FieldOpening(std::string_view start) {
     const std::size_t shared = std::min(start.size(), tag.size());
     if (start.substr(0, shared) != tag.substr(0, shared)) continue;
     if (start.size() <= tag.size()) return Opening::kMaybe;
-    const std::string_view rest = TrimBlanks(start.substr(tag.size()));
+    const std::string_view rest = TrimBlanks(start.substr(tag.size()), kBlanks);
     if (rest.empty()) return Opening::kMaybe;
     if (rest == "=") return Opening::kYes;
   }

@@ -3,18 +3,13 @@
 #include <string>
 
 #include "dispatcher/ColorPairs.h"
+#include "platform/TrimBlanks.h"
 
 namespace zintor {
 namespace {
 constexpr int kStatusRow = 3;
 constexpr int kStatusColumn = 4;
 constexpr int kStatusWidth = 41;
-
-std::string_view TrimBlanks(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 }  // namespace
 
 void ClearStatusLine(Console& con) {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,10 +38,12 @@ std::optional<std::vector<std::string>> FilesHere() {
     if (::stat(entry->d_name, &st) == 0 && S_ISREG(st.st_mode)) names.emplace_back(entry->d_name);
   }
   ::closedir(dir);
+  // In byte order the first of several case variants is the one ChooseCaseVariant picks.
   std::sort(names.begin(), names.end());
   std::vector<std::string> files;
+  std::set<std::string> folded;
   for (const auto& name : names)
-    if (ChooseCaseVariant(names, name) == name) files.push_back(name);
+    if (folded.insert(FoldCase(name)).second) files.push_back(name);
   return files;
 }
 

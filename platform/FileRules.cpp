@@ -61,6 +61,12 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
                     [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
+std::string FoldCase(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) c = Lower(c);
+  return folded;
+}
+
 std::optional<std::string> ChooseCaseVariant(const std::vector<std::string>& names,
                                              std::string_view wanted) {
   std::optional<std::string> chosen;

@@ -27,6 +27,10 @@ std::pair<std::string, std::string> SplitName(const std::string& name);
 // Whether two names are the same without regard to (ASCII) letter case.
 bool SameIgnoringCase(std::string_view a, std::string_view b);
 
+// The name with its ASCII capitals made small: names are the same without regard to case exactly
+// when their folded forms are equal.
+std::string FoldCase(std::string_view name);
+
 // Which of a folder's `names` the name `wanted` reaches: of those that are the same without
 // regard to case, the byte-wise smallest, whatever the case asked for; none when none is.
 std::optional<std::string> ChooseCaseVariant(const std::vector<std::string>& names,

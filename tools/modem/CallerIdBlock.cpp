@@ -3,17 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/TrimBlanks.h"
+
 namespace zintor::modem {
 namespace {
 
 bool Printable(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c <= '~'; });
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
 }
 
 std::string TwoByTwo(int high, int low) {

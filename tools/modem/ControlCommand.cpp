@@ -3,20 +3,15 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/TrimBlanks.h"
 #include "tools/modem/EscapedText.h"
 #include "tools/modem/ModemOptions.h"
 
 namespace zintor::modem {
 namespace {
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r';
-}
-
 std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
+  return TrimBlanks(s, " \t\r");
 }
 
 std::string Lower(std::string_view s) {
@@ -58,12 +53,9 @@ std::optional<ControlCommand> ParseControlCommand(std::string_view line, std::st
   if (word == "ring") {
     c.kind = Kind::kRing;
     if (rest.empty()) return c;
-    if (rest.size() > 4 ||
-        !std::all_of(rest.begin(), rest.end(), [](char d) { return d >= '0' && d <= '9'; })) {
-      error = "ring takes a count from 1 to 9999";
-      return std::nullopt;
-    }
-    c.count = std::stoi(std::string(rest));
+    const bool digits =
+        std::all_of(rest.begin(), rest.end(), [](char d) { return d >= '0' && d <= '9'; });
+    c.count = digits && rest.size() <= 4 ? std::stoi(std::string(rest)) : 0;
     if (c.count == 0) {
       error = "ring takes a count from 1 to 9999";
       return std::nullopt;
