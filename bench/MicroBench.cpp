@@ -5,8 +5,8 @@
 #include <string>
 
 #include "dispatcher/Dispatcher.h"
-#include "platform/KeyDecoder.h"
-#include "platform/TerminalWriter.h"
+#include "platform/keys/KeyDecoder.h"
+#include "platform/terminal/TerminalWriter.h"
 
 namespace zintor {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/Cp437.h"
+#include "platform/text/Cp437.h"
 
 namespace zintor::bench {
 namespace {

@@ -12,7 +12,7 @@
 #include "bench/NaiveWriter.h"
 #include "bench/Report.h"
 #include "dispatcher/Dispatcher.h"
-#include "platform/TerminalWriter.h"
+#include "platform/terminal/TerminalWriter.h"
 #include "tests/fakes/FakeWorld.h"
 
 namespace zintor::bench {

@@ -6,7 +6,7 @@
 #include "dispatcher/Dispatcher.h"
 #include "dispatcher/ModemText.h"
 #include "dispatcher/StatusLine.h"
-#include "platform/FatalError.h"
+#include "platform/process/FatalError.h"
 #include "toolkit/Pause.h"
 
 namespace zintor {

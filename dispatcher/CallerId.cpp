@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "platform/TrimBlanks.h"
+#include "platform/text/TrimBlanks.h"
 
 namespace zintor {
 namespace {

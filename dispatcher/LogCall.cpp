@@ -2,7 +2,7 @@
 #include <string>
 
 #include "dispatcher/Dispatcher.h"
-#include "platform/FatalError.h"
+#include "platform/process/FatalError.h"
 
 namespace zintor {
 namespace {

@@ -5,7 +5,7 @@
 #include "dispatcher/Dispatcher.h"
 #include "dispatcher/SettingFields.h"
 #include "dispatcher/SettingsReader.h"
-#include "platform/FatalError.h"
+#include "platform/process/FatalError.h"
 
 namespace zintor {
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "dispatcher/NumberText.h"
-#include "platform/FatalError.h"
+#include "platform/process/FatalError.h"
 
 namespace zintor {
 namespace {

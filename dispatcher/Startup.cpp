@@ -2,7 +2,7 @@
 
 #include "dispatcher/ColorPairs.h"
 #include "dispatcher/Dispatcher.h"
-#include "platform/FatalError.h"
+#include "platform/process/FatalError.h"
 #include "toolkit/FatalReport.h"
 
 namespace zintor {

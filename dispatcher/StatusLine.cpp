@@ -3,7 +3,7 @@
 #include <string>
 
 #include "dispatcher/ColorPairs.h"
-#include "platform/TrimBlanks.h"
+#include "platform/text/TrimBlanks.h"
 
 namespace zintor {
 namespace {

@@ -1,7 +1,7 @@
 #include "dispatcher/Dispatcher.h"
 #include "dispatcher/Usage.h"
-#include "platform/InfoRequest.h"
 #include "platform/Platform.h"
+#include "platform/terminal/InfoRequest.h"
 
 int main(int argc, char** argv) {
   if (const auto info = zintor::InfoRequest(argc, argv, "zintor", zintor::kZintorHelp)) {

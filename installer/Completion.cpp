@@ -2,7 +2,7 @@
 #include <string>
 
 #include "installer/Installer.h"
-#include "platform/FatalError.h"
+#include "platform/process/FatalError.h"
 
 namespace zintor {
 

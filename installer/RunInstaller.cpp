@@ -1,7 +1,7 @@
 #include <string>
 
 #include "installer/Installer.h"
-#include "platform/FatalError.h"
+#include "platform/process/FatalError.h"
 #include "toolkit/FatalReport.h"
 
 namespace zintor {

@@ -1,8 +1,8 @@
 #include "installer/Installer.h"
 #include "installer/Usage.h"
-#include "platform/CommandLayer.h"
-#include "platform/InfoRequest.h"
 #include "platform/Platform.h"
+#include "platform/files/CommandLayer.h"
+#include "platform/terminal/InfoRequest.h"
 
 // Other arguments are not looked at: the installer takes none.
 int main(int argc, char** argv) {

@@ -1,11 +1,11 @@
 #pragma once
 #include <unistd.h>
 
-#include "platform/PosixFileSystem.h"
-#include "platform/PosixSerialLine.h"
-#include "platform/PosixTerminal.h"
-#include "platform/StreamEventLog.h"
-#include "platform/SystemClock.h"
+#include "platform/files/PosixFileSystem.h"
+#include "platform/process/StreamEventLog.h"
+#include "platform/serial/PosixSerialLine.h"
+#include "platform/terminal/PosixTerminal.h"
+#include "platform/time/SystemClock.h"
 
 namespace zintor {
 

@@ -6,7 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/ScreenImage.h"
 #include "platform/Terminal.h"
-#include "platform/Waiter.h"
+#include "platform/time/Waiter.h"
 
 namespace zintor {
 

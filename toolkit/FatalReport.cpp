@@ -1,6 +1,6 @@
 #include "toolkit/FatalReport.h"
 
-#include "platform/FatalError.h"
+#include "platform/process/FatalError.h"
 #include "toolkit/Pause.h"
 #include "toolkit/ReadKey.h"
 

@@ -2,7 +2,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/FatalError.h"
+#include "platform/process/FatalError.h"
 
 namespace zintor::fake {
 

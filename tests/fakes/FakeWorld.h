@@ -11,10 +11,10 @@
 
 #include "platform/Clock.h"
 #include "platform/EventLog.h"
-#include "platform/FatalError.h"
 #include "platform/SerialLine.h"
 #include "platform/Terminal.h"
-#include "platform/Waiter.h"
+#include "platform/process/FatalError.h"
+#include "platform/time/Waiter.h"
 #include "tests/fakes/MemoryFileSystem.h"
 
 namespace zintor::fake {

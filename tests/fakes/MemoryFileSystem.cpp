@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <optional>
 
-#include "platform/FileRules.h"
+#include "platform/files/FileRules.h"
 
 namespace zintor::fake {
 

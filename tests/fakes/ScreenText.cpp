@@ -1,6 +1,6 @@
 #include "tests/fakes/ScreenText.h"
 
-#include "platform/Cp437.h"
+#include "platform/text/Cp437.h"
 
 namespace zintor::fake {
 

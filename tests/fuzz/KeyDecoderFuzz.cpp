@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/KeyDecoder.h"
+#include "platform/keys/KeyDecoder.h"
 
 namespace {
 

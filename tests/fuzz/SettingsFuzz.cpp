@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "dispatcher/Dispatcher.h"
-#include "platform/FatalError.h"
+#include "platform/process/FatalError.h"
 #include "tests/fuzz/WholeBufferSettings.h"
 
 namespace {

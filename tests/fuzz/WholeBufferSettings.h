@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "dispatcher/Dispatcher.h"
-#include "platform/FatalError.h"
+#include "platform/process/FatalError.h"
 
 namespace zintor::whole {
 

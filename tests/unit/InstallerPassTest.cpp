@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "installer/Installer.h"
-#include "platform/FatalError.h"
+#include "platform/process/FatalError.h"
 #include "tests/fakes/Commands.h"
 #include "tests/fakes/Harness.h"
 #include "tests/fakes/ScreenText.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/PosixTerminal.h"
-#include "platform/SystemClock.h"
+#include "platform/terminal/PosixTerminal.h"
+#include "platform/time/SystemClock.h"
 #include "toolkit/Console.h"
 #include "toolkit/ReadKey.h"
 

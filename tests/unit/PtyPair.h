@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/FatalError.h"
+#include "platform/process/FatalError.h"
 
 namespace zintor::test {
 

@@ -11,7 +11,7 @@
 
 #include "dispatcher/Dispatcher.h"
 #include "dispatcher/SettingFields.h"
-#include "platform/PosixFileSystem.h"
+#include "platform/files/PosixFileSystem.h"
 #include "tests/fakes/Failure.h"
 #include "tests/fakes/Harness.h"
 #include "tests/fakes/InChild.h"

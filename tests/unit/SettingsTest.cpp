@@ -6,7 +6,7 @@
 using namespace std::string_literals;
 
 #include "dispatcher/Dispatcher.h"
-#include "platform/FatalError.h"
+#include "platform/process/FatalError.h"
 #include "tests/fakes/Failure.h"
 #include "tests/fakes/Harness.h"
 

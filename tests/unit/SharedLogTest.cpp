@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dispatcher/Dispatcher.h"
-#include "platform/PosixFileSystem.h"
+#include "platform/files/PosixFileSystem.h"
 #include "tests/fakes/Harness.h"
 #include "tests/fakes/TempFolder.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/FatalError.h"
+#include "platform/process/FatalError.h"
 #include "tests/unit/WorkingMode.h"
 
 namespace zintor {

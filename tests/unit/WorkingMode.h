@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dispatcher/Dispatcher.h"
-#include "platform/FatalError.h"
+#include "platform/process/FatalError.h"
 #include "tests/fakes/Failure.h"
 #include "tests/fakes/Harness.h"
 #include "tests/fakes/ScreenText.h"

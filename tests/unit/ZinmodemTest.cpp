@@ -11,8 +11,8 @@
 #include <fstream>
 #include <regex>
 
-#include "platform/PosixSerialLine.h"
-#include "platform/SystemClock.h"
+#include "platform/serial/PosixSerialLine.h"
+#include "platform/time/SystemClock.h"
 #include "tests/unit/PtyPair.h"
 
 namespace zintor {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/TrimBlanks.h"
+#include "platform/text/TrimBlanks.h"
 
 namespace zintor::modem {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/TrimBlanks.h"
+#include "platform/text/TrimBlanks.h"
 #include "tools/modem/EscapedText.h"
 #include "tools/modem/ModemOptions.h"
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/PollTimeout.h"
-#include "platform/SystemClock.h"
+#include "platform/time/PollTimeout.h"
+#include "platform/time/SystemClock.h"
 #include "tools/modem/ControlCommand.h"
 #include "tools/modem/ControlPipe.h"
 #include "tools/modem/EscapedText.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/InfoRequest.h"
+#include "platform/terminal/InfoRequest.h"
 #include "tools/modem/ModemLoop.h"
 #include "tools/modem/ModemOptions.h"
 

@@ -1,0 +1,203 @@
+#include "platform/files/KeptFiles.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+#include "platform/process/RaiseDefault.h"
+#include "platform/process/WriteAll.h"
+
+namespace zintor {
+namespace {
+
+// One kept file, with everything a signal handler needs ready in plain memory.
+struct Slot {
+  std::atomic<bool> kept{false};
+  pid_t owner = 0;  // a child made by fork() does not remove its parent's files
+  char path[PATH_MAX] = {};
+  char content[32] = {};
+  std::size_t size = 0;
+};
+
+constexpr int kSlots = 4;
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP,  SIGINT, SIGQUIT, SIGSEGV,
+                               SIGBUS,  SIGABRT, SIGFPE, SIGILL};
+constexpr int kOutsideSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+
+Slot slots[kSlots];
+int keptCount = 0;  // changed only with the signals blocked
+struct sigaction previous[std::size(kEndSignals)] = {};
+bool installed[std::size(kEndSignals)] = {};
+
+// The file still holds what this process wrote (not a lock someone took over since).
+bool StillOurs(const Slot& s) {
+  const int fd = open(s.path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[sizeof s.content + 1];
+  std::size_t got = 0;
+  for (;;) {
+    const ssize_t n = read(fd, buffer + got, sizeof buffer - got);
+    if (n > 0 && (got += static_cast<std::size_t>(n)) < sizeof buffer) continue;
+    if (n < 0 && errno == EINTR) continue;
+    break;
+  }
+  close(fd);
+  return got == s.size && std::memcmp(buffer, s.content, s.size) == 0;
+}
+
+// Creates the slot's file; 0 or the errno. Safe in a signal handler.
+int CreateFile(const Slot& s) {
+  const int fd = open(s.path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return errno;
+  const bool written = WriteAll(fd, std::string_view(s.content, s.size));
+  const int error = errno;
+  close(fd);
+  if (written) return 0;
+  unlink(s.path);
+  return error;
+}
+
+// Removes every file this process keeps; safe in a signal handler. Returns which were removed.
+unsigned RemoveAll() {
+  unsigned removed = 0;
+  const pid_t self = getpid();
+  for (int i = 0; i < kSlots; ++i) {
+    Slot& s = slots[i];
+    if (s.kept.load() && s.owner == self && StillOurs(s) && unlink(s.path) == 0) {
+      removed |= 1u << i;
+    }
+  }
+  return removed;
+}
+
+int IndexOf(int sig) {
+  for (std::size_t i = 0; i < std::size(kEndSignals); ++i) {
+    if (kEndSignals[i] == sig) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void OnEnd(int sig, siginfo_t* info, void* context) {
+  const int savedErrno = errno;
+  const unsigned removed = RemoveAll();
+  const int i = IndexOf(sig);
+  const struct sigaction& before = previous[i];
+  if ((before.sa_flags & SA_SIGINFO) != 0) {
+    before.sa_sigaction(sig, info, context);
+  } else if (before.sa_handler == SIG_DFL) {
+    RaiseDefault(sig);
+  } else if (before.sa_handler != SIG_IGN) {
+    before.sa_handler(sig);
+  }
+  // Still running: the program goes on, and so does what it holds.
+  for (int k = 0; k < kSlots; ++k) {
+    if ((removed & (1u << k)) != 0) CreateFile(slots[k]);
+  }
+  errno = savedErrno;
+}
+
+bool Ours(const struct sigaction& action) {
+  return (action.sa_flags & SA_SIGINFO) != 0 && action.sa_sigaction == OnEnd;
+}
+
+void InstallHandlers() {
+  for (std::size_t i = 0; i < std::size(kEndSignals); ++i) {
+    const int sig = kEndSignals[i];
+    sigaction(sig, nullptr, &previous[i]);
+    installed[i] = false;
+    if (Ours(previous[i])) continue;
+    // A termination signal the program was started to ignore (nohup) stays ignored.
+    if (previous[i].sa_handler == SIG_IGN && (previous[i].sa_flags & SA_SIGINFO) == 0) continue;
+    struct sigaction action {};
+    action.sa_sigaction = OnEnd;
+    action.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigfillset(&action.sa_mask);
+    installed[i] = sigaction(sig, &action, nullptr) == 0;
+  }
+}
+
+void RestoreHandlers() {
+  for (std::size_t i = 0; i < std::size(kEndSignals); ++i) {
+    if (!installed[i]) continue;
+    struct sigaction current {};
+    sigaction(kEndSignals[i], nullptr, &current);
+    // A handler set up after ours has seen ours as its predecessor: leave it in place.
+    if (Ours(current)) sigaction(kEndSignals[i], &previous[i], nullptr);
+    installed[i] = false;
+  }
+}
+
+void AtExit() {
+  RemoveAll();
+}
+
+// Holds off the signals from outside while the slots change.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : kOutsideSignals) sigaddset(&set, sig);
+    sigprocmask(SIG_BLOCK, &set, &old_);
+  }
+  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
+}  // namespace
+
+int CreateKeptFile(const std::string& path, std::string_view content, int& handle) {
+  if (path.size() >= PATH_MAX) return ENAMETOOLONG;
+  if (content.size() >= sizeof Slot::content) return EINVAL;
+  static const bool atExitSet = std::atexit(AtExit) == 0;
+  (void)atExitSet;
+
+  SignalsHeld held;
+  int free = -1;
+  for (int i = 0; i < kSlots && free < 0; ++i) {
+    if (!slots[i].kept.load()) free = i;
+  }
+  if (free < 0) return EMFILE;
+  Slot& s = slots[free];
+  std::memcpy(s.path, path.c_str(), path.size() + 1);
+  std::memcpy(s.content, content.data(), content.size());
+  s.size = content.size();
+  s.owner = getpid();
+  const int error = CreateFile(s);
+  if (error != 0) return error;
+  s.kept.store(true);
+  if (keptCount++ == 0) InstallHandlers();
+  handle = free;
+  return 0;
+}
+
+void RemoveKeptFile(int handle) {
+  if (handle < 0 || handle >= kSlots) return;
+  SignalsHeld held;
+  Slot& s = slots[handle];
+  if (!s.kept.load()) return;
+  if (s.owner == getpid() && StillOurs(s)) unlink(s.path);
+  s.kept.store(false);
+  if (--keptCount == 0) RestoreHandlers();
+}
+
+bool IsKeptFile(const std::string& path) {
+  const pid_t self = getpid();
+  for (const Slot& s : slots) {
+    if (s.kept.load() && s.owner == self && path == s.path) return true;
+  }
+  return false;
+}
+
+}  // namespace zintor
