@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -22,6 +23,7 @@ struct Slot {
   std::atomic<bool> kept{false};
   pid_t owner = 0;  // a child made by fork() does not remove its parent's files
   char path[PATH_MAX] = {};
+  char temp[PATH_MAX] = {};  // the file is written here first, then linked to `path`
   char content[32] = {};
   std::size_t size = 0;
 };
@@ -52,16 +54,38 @@ bool StillOurs(const Slot& s) {
   return got == s.size && std::memcmp(buffer, s.content, s.size) == 0;
 }
 
-// Creates the slot's file; 0 or the errno. Safe in a signal handler.
+// Creates the slot's file whole or not at all: written under its temporary name, mode 0644
+// whatever the umask, then linked to its name, which fails if the name exists. So no reader ever
+// finds it empty or half written, and two processes can never both create it. 0 or the errno.
+// Safe in a signal handler.
 int CreateFile(const Slot& s) {
-  const int fd = open(s.path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  unlink(s.temp);  // left by an earlier life of this PID
+  const int fd = open(s.temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return errno;
-  const bool written = WriteAll(fd, std::string_view(s.content, s.size));
-  const int error = errno;
+  const bool written = fchmod(fd, 0644) == 0 && WriteAll(fd, std::string_view(s.content, s.size));
+  int error = errno;
   close(fd);
-  if (written) return 0;
-  unlink(s.path);
+  if (written) error = link(s.temp, s.path) == 0 ? 0 : errno;
+  unlink(s.temp);
   return error;
+}
+
+// The temporary name beside `path` for the process `pid`: "<path>.<pid>". False when too long.
+// Safe in a signal handler.
+bool TempName(const char* path, pid_t pid, char (&temp)[PATH_MAX]) {
+  char digits[16];
+  int n = 0;
+  for (auto v = static_cast<unsigned long>(pid); n == 0 || v > 0; v /= 10) {
+    digits[n++] = static_cast<char>('0' + v % 10);
+  }
+  const std::size_t length = std::strlen(path);
+  if (length + 1 + static_cast<std::size_t>(n) >= PATH_MAX) return false;
+  std::memcpy(temp, path, length);
+  std::size_t at = length;
+  temp[at++] = '.';
+  while (n > 0) temp[at++] = digits[--n];
+  temp[at] = '\0';
+  return true;
 }
 
 // Removes every file this process keeps; safe in a signal handler. Returns which were removed.
@@ -174,6 +198,7 @@ int CreateKeptFile(const std::string& path, std::string_view content, int& handl
   std::memcpy(s.content, content.data(), content.size());
   s.size = content.size();
   s.owner = getpid();
+  if (!TempName(s.path, s.owner, s.temp)) return ENAMETOOLONG;
   const int error = CreateFile(s);
   if (error != 0) return error;
   s.kept.store(true);

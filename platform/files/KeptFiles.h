@@ -11,8 +11,10 @@ namespace zintor {
 // takes its usual course; should that handler return, the file is put back. At most four files
 // at a time.
 
-// Creates `path` (which must not exist) holding `content` (at most 31 bytes), and keeps it.
-// Returns 0 and sets `handle`, or the errno of the failure (EEXIST: the file is there already).
+// Creates `path` (which must not exist) holding `content` (at most 31 bytes), mode 0644, and keeps
+// it. The file appears whole or not at all: it is written beside its name ("<path>.<pid>") and
+// linked to it. Returns 0 and sets `handle`, or the errno of the failure (EEXIST: the file is
+// there already).
 int CreateKeptFile(const std::string& path, std::string_view content, int& handle);
 
 // Removes the kept file if it still holds what was written, and stops keeping it.
