@@ -74,6 +74,9 @@ void WaitForCalls(Dispatcher& d);
 // Places one page. `callerNumber` is the number of whoever rang, as read from the line: the
 // digits of it go where the Data setting holds "%N".
 void CallPager(Dispatcher& d, std::string_view callerNumber = {});
-void LogCall(Dispatcher& d);
+// Adds the record of a page to the log: "Pager was called on" and the time, or, for a page that
+// never reached the paging service, "Pager NOT reached on" the time and `notReached`, the last
+// result ("BUSY").
+void LogCall(Dispatcher& d, std::string_view notReached = {});
 
 }  // namespace zintor

@@ -18,10 +18,13 @@ StreamEventLog::StreamEventLog(Clock& clock, int fd)
       stamped_(std::getenv("JOURNAL_STREAM") == nullptr) {}
 
 void StreamEventLog::Line(std::string_view cp437) {
+  if (active_) LineAt(cp437, clock_.Now());
+}
+
+void StreamEventLog::LineAt(std::string_view cp437, const DateTime& t) {
   if (!active_) return;
   std::string line;
   if (stamped_) {
-    const DateTime t = clock_.Now();
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d ", t.year, t.month, t.day,
                   t.hour, t.minute, t.second);

@@ -15,6 +15,7 @@ class StreamEventLog : public EventLog {
   StreamEventLog(Clock& clock, int fd);
 
   void Line(std::string_view cp437) override;
+  void LineAt(std::string_view cp437, const DateTime& at) override;
 
  private:
   Clock& clock_;

@@ -130,6 +130,8 @@ class World : public Terminal, public Clock, public Waiter, public EventLog {
 
   // EventLog
   void Line(std::string_view cp437) override { events.push_back({Seconds(), std::string(cp437)}); }
+  // Recorded at the virtual second that `at` stands for.
+  void LineAt(std::string_view cp437, const DateTime& at) override;
 
   // Clock
   double SecondsSinceMidnight() override;

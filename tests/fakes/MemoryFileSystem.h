@@ -29,6 +29,8 @@ class MemoryFileSystem : public FileSystem {
   void AddFolder(const std::string& folder);
   // Files that may be written but not read: a record goes at their end.
   std::set<std::string> writeOnly;
+  // Files whose lock another program keeps beyond the wait: a record goes at their end, unlocked.
+  std::set<std::string> keptLocked;
 
   // --- failures ---
   // Every later call of that kind fails with `error` (an errno value).

@@ -57,7 +57,8 @@ TEST_F(EventLines, AWholePageWithoutATerminal) {
                                 {8, "Pausing For  5  Seconds"},
                                 {13, "CALLING ; 555,,,246"},
                                 {25.5, "NO CARRIER"},
-                                {27.5, "Pager was called on 03-05-2026 10:00:28"},
+                                // stamped with the record's own instant
+                                {28, "Pager was called on 03-05-2026 10:00:28"},
                                 {27.5, kWaiting},
                             }));
   // The page's line is the record's own.

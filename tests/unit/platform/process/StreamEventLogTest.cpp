@@ -43,7 +43,8 @@ TEST_P(StreamEventLogTest, StampsEachLineUnlessTheJournalDoesAndWritesNothingOnA
     unsetenv("JOURNAL_STREAM");
     log.Line(c.text);
     world.Advance(3600);
-    log.Line("NO CARRIER");
+    // An event of a given instant (a record's, rounded) carries that instant, not the clock's.
+    log.LineAt("NO CARRIER", DateTime{2026, 3, 5, 11, 0, 8, 0});
   }
   close(fds[1]);
   std::string out;
@@ -59,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // The stamp is the clock's local time, to the whole second.
         LogCase{"StampedOnAPipe", false, std::nullopt, "RINGS 1 of 2",
-                "2026-03-05 10:00:07 RINGS 1 of 2\n2026-03-05 11:00:07 NO CARRIER\n"},
+                "2026-03-05 10:00:07 RINGS 1 of 2\n2026-03-05 11:00:08 NO CARRIER\n"},
         LogCase{"TheJournalStampsItsOwn", false, "8:12345", "RINGS 1 of 2",
                 "RINGS 1 of 2\nNO CARRIER\n"},
         LogCase{"SetButEmptyIsSet", false, "", "RINGS 1 of 2", "RINGS 1 of 2\nNO CARRIER\n"},
