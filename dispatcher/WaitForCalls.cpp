@@ -6,6 +6,7 @@
 #include "dispatcher/CallerId.h"
 #include "dispatcher/ColorPairs.h"
 #include "dispatcher/Dispatcher.h"
+#include "dispatcher/ModemLiveness.h"
 #include "dispatcher/ModemText.h"
 #include "dispatcher/StatusLine.h"
 #include "platform/process/FatalError.h"
@@ -22,8 +23,9 @@ constexpr std::string_view kWaitingText = "Now Waiting For RINGS  ATL-Q to Exit"
 enum class InitAnswer { Accepted, Rejected, Abandoned };
 
 // Waits for the modem to answer the initialisation, looking at the port before the keyboard.
-// Esc is the only way out; nothing times out.
-InitAnswer AwaitInitAnswer(Dispatcher& d, ResponseBuffer& response) {
+// Esc is the way out; without a keyboard the answer is due within a time (ModemLiveness).
+InitAnswer AwaitInitAnswer(Dispatcher& d, ResponseBuffer& response, ModemLiveness& liveness) {
+  liveness.AwaitInitAnswer();
   for (;;) {
     bool received = false;
     if (d.serial.BytesWaiting() > 0) {
@@ -35,15 +37,18 @@ InitAnswer AwaitInitAnswer(Dispatcher& d, ResponseBuffer& response) {
     }
     const KeyCode k = ReadKey(d.con);
     if (k == key::kEsc) return InitAnswer::Abandoned;
-    if (!received && k == key::kNone) Idle(d.con, &d.serial);
+    liveness.Check();
+    if (!received && k == key::kNone) Idle(d.con, &d.serial, liveness.Limit());
   }
 }
 
 // Counts rings until the user leaves, looking at the keyboard before the port. At most one ring
 // is counted in a pass, and only in a pass that received bytes. The caller-ID reader looks at the
 // same bytes; whoever it names belongs to this series of rings and is forgotten after each page.
-void CountRings(Dispatcher& d, ResponseBuffer& response) {
+// Without a keyboard the modem's silence is watched (ModemLiveness).
+void CountRings(Dispatcher& d, ResponseBuffer& response, ModemLiveness& liveness) {
   Console& con = d.con;
+  liveness.Heard();
   std::int16_t rings = 0;
   CallerIdReader callerId;
   for (;;) {
@@ -57,6 +62,7 @@ void CountRings(Dispatcher& d, ResponseBuffer& response) {
     if (k == key::kUp) {
       CallPager(d, callerId.caller.number);
       callerId = {};
+      liveness.Heard();
       SetColor(con, kOrdinaryText);
       WriteStatusLine(d, d.StatusText);
       WriteStatusLine(d, kWaitingText);
@@ -64,6 +70,7 @@ void CountRings(Dispatcher& d, ResponseBuffer& response) {
     bool received = false;
     if (d.serial.BytesWaiting() > 0) {
       received = true;
+      liveness.Heard();
       const std::string chunk = d.serial.TakeBytes();
       AppendResponse(response, ReadCallerId(callerId, chunk));
       if (TakeRing(response)) {
@@ -72,6 +79,7 @@ void CountRings(Dispatcher& d, ResponseBuffer& response) {
         if (rings >= d.RingsNeeded) {
           CallPager(d, callerId.caller.number);
           callerId = {};
+          liveness.Heard();
           rings = 0;
           ShowRingCount(con, rings);
           SetColor(con, kOrdinaryText);
@@ -80,7 +88,8 @@ void CountRings(Dispatcher& d, ResponseBuffer& response) {
       }
       LimitResponse(response);
     }
-    if (!received && k == key::kNone) Idle(con, &d.serial);
+    liveness.Check();
+    if (!received && k == key::kNone) Idle(con, &d.serial, liveness.Limit());
   }
 }
 
@@ -98,7 +107,8 @@ void WaitForCalls(Dispatcher& d) {
     ShowStatus(d, "Sending;" + config.Init);
     d.serial.SendLine(config.Init);
 
-    switch (AwaitInitAnswer(d, response)) {
+    ModemLiveness liveness(d);
+    switch (AwaitInitAnswer(d, response, liveness)) {
       case InitAnswer::Abandoned:
         d.serial.Close();
         Pause(con, 2s);
@@ -118,7 +128,7 @@ void WaitForCalls(Dispatcher& d) {
     ClearResponse(response);
     Pause(con, 1s);
     ShowStatus(d, kWaitingText);
-    CountRings(d, response);
+    CountRings(d, response, liveness);
   });
 }
 

@@ -182,13 +182,14 @@ void World::WaitForNext(bool keys, SerialLine* line, WaitLimit limit) {
     if (auto arrival = serial.NextArrival()) consider(*arrival);
   }
   if (limit) consider(now_ + *limit);
-  if (!next) throw ScriptEnded();
+  if (!next || (scriptEndsAt && *next > At(*scriptEndsAt))) throw ScriptEnded();
   if (*next <= now_) {
     // Input is already there; a caller that keeps waiting without taking it is stuck.
     if (++idleSpins_ > 100000) throw ScriptEnded();
     return;
   }
   idleSpins_ = 0;
+  ++wakeUps;
   now_ = *next;
 }
 

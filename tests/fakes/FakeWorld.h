@@ -86,6 +86,9 @@ class World : public Terminal, public Clock, public Waiter, public EventLog {
   bool monochrome = false;
   std::optional<double> keyboardGoneAt;  // from then on, taking a key fails: the terminal hung up
   bool interactive = true;               // keys and screen are a terminal
+  // A wait that would take the clock past this virtual second ends the script (ScriptEnded), also
+  // where a timer would have woken the program.
+  std::optional<double> scriptEndsAt;
   DateTime start{2026, 3, 5, 10, 0, 0, 0};  // the local time at virtual second 0
 
   // --- what the program did ---
@@ -102,6 +105,7 @@ class World : public Terminal, public Clock, public Waiter, public EventLog {
   };
   std::vector<Event> events;  // the event lines
   bool keysIgnored = false;   // the program stopped reading keys that are not a terminal's
+  int wakeUps = 0;            // waits that slept until something came or a limit passed
   Serial serial{*this};
   MemoryFileSystem files;
 

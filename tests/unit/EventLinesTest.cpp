@@ -26,6 +26,9 @@ std::string Settings(const std::string& pagerNumber = "555,,,", const std::strin
 }
 
 struct EventLines : fake::WorkingMode {
+  // Without a keyboard the modem is looked after every 10 minutes: the script ends before that.
+  EventLines() { h.world.scriptEndsAt = 300; }
+
   // The whole run from the command line: true when it ended by itself, false when it was still
   // waiting once the script had nothing more to bring (a run that only a signal would end).
   bool Run(const std::string& commandLine) {
@@ -119,6 +122,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "\r\nERROR\r\n",
                 {"Sending;ATZ", "ATZ CASUED AN ERROR", "IDLE",
                  "Stopped waiting for calls, and no keyboard can reach the menu: ending"},
+                true},
+        // A modem left answering in numbers, with nobody at a keyboard: a fatal timeout.
+        RunCase{"NumericAnswerWithoutKeys",
+                Settings(),
+                "/W",
+                false,
+                {},
+                {},
+                "\r\n0\r",
+                {"Sending;ATZ", "Device timeout in WaitForCalls"},
                 true},
         // Without /W, redirected keys are read as typed keys.
         RunCase{"RedirectedKeysWithoutW",
