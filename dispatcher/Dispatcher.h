@@ -38,7 +38,11 @@ struct Dispatcher {
   bool AutoWait = false;
   bool NoKeyboard = false;  // started with /W where no key can come: nobody can use the menu
   std::string StatusText = std::string(8, ' ') + "IDLE" + std::string(29, ' ');
+  std::string PageResult;  // the last page's final result (CallPager), "" before the first
 };
+
+// A page's final result when the modem gave none in time: the modem did dial.
+inline constexpr std::string_view kNoResult = "NO RESULT";
 
 // The settings file's names: read as, and written as.
 inline constexpr const char* kSettingsReadName = "PAGER.DAT";
@@ -72,8 +76,11 @@ void EditConfig(Dispatcher& d);
 // ---- working mode ----
 void WaitForCalls(Dispatcher& d);
 // Places one page. `callerNumber` is the number of whoever rang, as read from the line: the
-// digits of it go where the Data setting holds "%N".
-void CallPager(Dispatcher& d, std::string_view callerNumber = {});
+// digits of it go where the Data setting holds "%N". A line found busy or without dial tone is
+// dialled again, at most three dials in all. Gives the page's final result, also kept in
+// PageResult: "NO CARRIER" (the usual end of a page made), "BUSY" or "NO DIAL TONE" (every dial
+// failed: the page did not reach the paging service), or kNoResult.
+std::string CallPager(Dispatcher& d, std::string_view callerNumber = {});
 // Adds the record of a page to the log: "Pager was called on" and the time, or, for a page that
 // never reached the paging service, "Pager NOT reached on" the time and `notReached`, the last
 // result ("BUSY").

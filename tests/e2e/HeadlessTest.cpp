@@ -106,11 +106,11 @@ TEST(Headless, APageAsStampedLinesThenSigtermFreesThePort) {
                                 "NO CARRIER", recordLine, std::string(kWaitingText)}))
       << z.output();
   for (const auto& line : lines) EXPECT_FALSE(line.stamp.empty()) << line.text;
-  // The stamps are the local time: the page's line is stamped when its record was written.
+  // The stamps are the local time: the page's line carries the record's own instant.
   ASSERT_EQ(lines.size(), 9u);
   const std::time_t stamped = StampTime(lines[7].stamp);
   ASSERT_NE(stamped, -1) << lines[7].stamp;
-  EXPECT_LE(std::abs(std::difftime(RecordTime(log), stamped)), 1.0) << lines[7].stamp << " " << log;
+  EXPECT_EQ(RecordTime(log), stamped) << lines[7].stamp << " " << log;
 
   // The port is free: the next zintor takes it. Under the journal its lines carry no stamp.
   Launch next = Headless(folder, {"/W"});
@@ -161,6 +161,51 @@ TEST(Headless, APageDialsTheDigitsOfTheCallerOfItsRings) {
                                       "NO CARRIER", log.substr(42, 39), std::string(kWaitingText)}))
       << z.output();
   EXPECT_EQ(log.size(), 83u) << "the record is the same";
+}
+
+// A paging service whose line is busy: three dials 30 s apart, each wait shown, then a record
+// that says the page did not get through. A ring during the waits belongs to the page.
+TEST(Headless, ABusyLineIsDialledThreeTimesThenRecordedAsNotReached) {
+  TempFolder folder;
+  ModemProcess modem(folder.path(), {"--result", "BUSY"});
+  folder.Write("pager.dat",
+               SettingsFile({modem.device(), "9600", "555,,,", "2463", "Pager.log", " 0 ", "ATZ"}));
+  PtySession z(Headless(folder, {"/W", "/R1"}));
+  ASSERT_TRUE(WaitForLine(z, std::string(kWaitingText))) << modem.Errors();
+  modem.Control("ring");
+  ASSERT_TRUE(WaitForLine(z, "BUSY - again in 30 s (2 of 3)", seconds(20))) << z.output();
+  modem.Control("ring");
+  std::string log;
+  ASSERT_TRUE(z.WaitUntil(
+      [&] {
+        log = folder.Read("Pager.log");
+        return !log.empty();
+      },
+      "the page's record in the call log", seconds(120)))
+      << z.output();
+  ASSERT_TRUE(z.WaitUntil([&] { return Lines(z.output()).size() >= 12; }, "12 lines"));
+  z.Signal(SIGTERM);
+  ASSERT_TRUE(z.WaitForExit());
+
+  const std::regex kNotReached(
+      "=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-\r\n"
+      "Pager NOT reached on \\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d:\\d\\d \\(BUSY\\)\r\n");
+  ASSERT_TRUE(std::regex_match(log, kNotReached)) << log;
+  const std::string calling = "CALLING ; 555,,,2463";
+  EXPECT_EQ(Texts(z.output()),
+            (std::vector<std::string>{
+                "Sending;ATZ", std::string(kWaitingText), "RINGS 1 of 1", "Pausing For  0  Seconds",
+                calling, "BUSY - again in 30 s (2 of 3)", calling, "BUSY - again in 30 s (3 of 3)",
+                calling, "BUSY", log.substr(42, log.size() - 44), std::string(kWaitingText)}))
+      << z.output();
+  std::vector<double> dials;
+  for (const auto& heard : modem.Heard()) {
+    if (heard.command == "ATDT555,,,2463") dials.push_back(heard.seconds);
+  }
+  ASSERT_EQ(dials.size(), 3u) << modem.Errors();
+  for (std::size_t i = 1; i < dials.size(); ++i) {
+    EXPECT_NEAR(dials[i] - dials[i - 1], 42.5, 1.0) << "dial, 12 s, the result, 30 s";
+  }
 }
 
 // The stamps are the local time of the zone TZ names, read from the system's zone files: also
