@@ -65,6 +65,8 @@ TEST(ModemOptions, RejectsMistakesWithAReason) {
       {{"--bogus=1"}, "unknown option --bogus"},
       {{"-x"}, "unknown option -x"},
       {{"extra"}, "unknown argument extra"},
+      {{"--verbose=1"}, "--verbose takes no value"},
+      {{"-v", "--version"}, "--version is given alone"},
       {{"--result-delay=nan"}, "--result-delay: seconds, not \"nan\""},
       {{"--refuse", ""}, "--refuse: a command, not \"\""},
       {{"--caller-id", ",JOHN"},
