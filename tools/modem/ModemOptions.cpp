@@ -21,17 +21,24 @@ std::optional<double> Seconds(const std::string& text) {
   if (text.empty()) return std::nullopt;
   char* end = nullptr;
   const double value = std::strtod(text.c_str(), &end);
-  if (*end != '\0' || !std::isfinite(value) || value < 0 || value > 1e6) return std::nullopt;
+  if (*end != '\0' || !std::isfinite(value) || value < 0) return std::nullopt;
   return value;
 }
 
-// Reads a period of `text` seconds into `to`; returns what was wanted instead, or nullptr.
+// Reads a period of `text` seconds into `to`; returns what was wanted instead, or nullptr. A
+// period is 0.05 s at least, so that a timer cannot flood the line, and a day at most; 0, where
+// allowed, means at once.
 template <class Target>
 const char* Period(const std::string& text, Target& to, bool zeroAllowed) {
+  constexpr double kShortest = 0.05, kLongest = 24 * 60 * 60;
   const auto seconds = Seconds(text);
   if (!seconds) return "seconds";
-  // A timer that rings every 0 seconds would never ring at all.
-  if (*seconds == 0 && !zeroAllowed) return "seconds above 0";
+  if (*seconds == 0) {
+    // A timer that rings every 0 seconds would never ring at all.
+    if (!zeroAllowed) return "seconds above 0";
+  } else if (*seconds < kShortest || *seconds > kLongest) {
+    return zeroAllowed ? "0 or seconds from 0.05 to 86400" : "seconds from 0.05 to 86400";
+  }
   to = std::chrono::duration_cast<std::chrono::microseconds>(
       std::chrono::duration<double>(*seconds));
   return nullptr;
@@ -101,7 +108,7 @@ constexpr OptionEntry kOptions[] = {
      "seconds from the OK of the hang-up to the final result (default 0.5)",
      [](ModemOptions& o, const std::string& v) { return Period(v, o.resultDelay, true); }},
     {"--ring-every", "", "SEC",
-     "send RING every SEC seconds (more than 0) while on hook; the first\n"
+     "send RING every SEC seconds (0.05 to 86400) while on hook; the first\n"
      "comes SEC seconds after the first command heard",
      [](ModemOptions& o, const std::string& v) { return Period(v, o.ringEvery, false); }},
     {"--rings", "", "N", "stop the timed rings after N of them (default: no limit)",
