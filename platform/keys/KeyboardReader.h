@@ -35,6 +35,8 @@ class KeyboardReader {
   // lone ESC waits longer until it has answered (see KeyDecoder::AwaitAnswer).
   void AwaitAnswer(MonotonicTime now) { decoder_.AwaitAnswer(now); }
   bool AttributesAnswered() const { return decoder_.AttributesAnswered(); }
+  // The cursor style the terminal reported at start-up, if it did.
+  std::optional<int> CursorStyle() const { return decoder_.CursorStyle(); }
 
  private:
   int fd_;
