@@ -6,7 +6,9 @@ set -euo pipefail
 need=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libvterm-dev libbenchmark-dev clang
-          libclang-rt-14-dev clang-format mandoc dpkg-dev file)
+          libclang-rt-14-dev clang-format mandoc dpkg-dev file
+          # the test in real terminal emulators: a virtual display, the emulators, typing, screenshots
+          python3 xvfb xdotool xterm rxvt-unicode stterm x11-apps xfonts-base fonts-dejavu-core)
 [ "${1:-}" = "--bench" ] && packages+=(mgetty)
 for pkg in "${packages[@]}"; do
   have "$pkg" || need+=("$pkg")
