@@ -92,11 +92,12 @@ TEST(KeyDecoder, Utf8CharactersBecomeTheirCp437CodesOrAreDropped) {
       {{{"\xc3\xbc\xc3\x87"}}, {129, 128}},          // ü Ç
       {{{"\xe2\x96\x91\xe2\x95\x94"}}, {176, 201}},  // ░ ╔
       {{{"\xce\xb2"}}, {225}},                       // Greek beta, the PC's 225
-      {{{"\xc2\xa0"}}, {255}},                       // the no-break space, the PC's 255
-      {{{"a\xf0\x9f\x98\x80z"}}, {'a', 'z'}},        // an emoji has no code
-      {{{"\xe2\x82\xac"}}, {}},                      // nor has the euro sign
-      {{{"\xe2\x99\xaa\xe2\x98\xba"}}, {}},          // glyphs of control codes never act as them
-      {{{"\xc3"}, {"\xa9", 5ms}}, {130}},            // split across feeds
+      {{{"\xc3\x91"}}, {165}},  // N with tilde, as stock xterm sends Alt+Q: a character, not Alt
+      {{{"\xc2\xa0"}}, {255}},  // the no-break space, the PC's 255
+      {{{"a\xf0\x9f\x98\x80z"}}, {'a', 'z'}},  // an emoji has no code
+      {{{"\xe2\x82\xac"}}, {}},                // nor has the euro sign
+      {{{"\xe2\x99\xaa\xe2\x98\xba"}}, {}},    // glyphs of control codes never act as them
+      {{{"\xc3"}, {"\xa9", 5ms}}, {130}},      // split across feeds
       {{{"\xf0\x9f"}, {"\x98\x80q", 5ms}}, {'q'}},
   });
 }
