@@ -120,7 +120,7 @@ struct PosixTerminal::Impl {
   bool inTty, outTty;
   bool mono;
   bool linuxConsole;
-  bool asked = false;     // the terminal was asked for its keyboard protocol and attributes
+  bool asked = false;     // the terminal was asked the start-up queries
   bool protocol = false;  // the keyboard protocol flags are pushed
   bool ownStyle = false;  // the terminal's cursor style is known
   bool outputDead = false;
