@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -161,6 +162,10 @@ Caller Read(const std::vector<std::string>& chunks) {
     EXPECT_LE(r.start.size(), kCallerLineLimit + 1);
   }
   return r.block.caller;
+}
+
+void PrintTo(const ReaderCase& c, std::ostream* out) {
+  *out << c.name;
 }
 
 class CallerIdForms : public testing::TestWithParam<ReaderCase> {};

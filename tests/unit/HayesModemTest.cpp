@@ -123,12 +123,51 @@ TEST(HayesModem, RingsInTheCurrentResultForm) {
   EXPECT_EQ(ResultBytes(modem, "RING"), "");
 }
 
-TEST(CallerIdBlock, IsWhatAModemSendsBetweenTheFirstAndSecondRing) {
+// Each form, for a caller with a name and for a private one without.
+TEST(CallerIdBlock, IsWhatAModemSendsInEachForm) {
   const DateTime t{2026, 3, 5, 9, 7, 0, 0};
-  EXPECT_EQ(CallerIdBlock({"5551234", "JOHN DOE"}, t, false),
-            "\r\nDATE = 0305\r\nTIME = 0907\r\nNMBR = 5551234\r\nNAME = JOHN DOE\r\n");
-  EXPECT_EQ(CallerIdBlock({"P", ""}, {2026, 12, 13, 23, 59, 0, 0}, true),
-            "\r\nDATE=1213\r\nTIME=2359\r\nNMBR=P\r\n");
+  const struct {
+    const char* format;
+    std::string named, withheld;
+  } cases[] = {
+      {"block", "\r\nDATE = 0305\r\nTIME = 0907\r\nNMBR = 5551234\r\nNAME = JOHN DOE\r\n",
+       "\r\nDATE = 0305\r\nTIME = 0907\r\nNMBR = P\r\n"},
+      {"compact", "\r\nDATE=0305\r\nTIME=0907\r\nNMBR=5551234\r\nNAME=JOHN DOE\r\n",
+       "\r\nDATE=0305\r\nTIME=0907\r\nNMBR=P\r\n"},
+      {"ddn", "\r\nDDN_NMBR= 5551234\r\n", "\r\nDDN_NMBR= P\r\n"},
+      {"mesg", "\r\nDATE = 0305\r\nMESG = 020735353531323334\r\nMESG = 07084A4F484E20444F45\r\n",
+       "\r\nDATE = 0305\r\nMESG = 040150\r\nMESG = 08014F\r\n"},
+      {"zyxel", "\r\nTIME: 03-05 09:07\r\nCALLER NUMBER: 5551234\r\nCALLER NAME: JOHN DOE\r\n",
+       "\r\nTIME: 03-05 09:07\r\nREASON FOR NO CALLER NUMBER: P\r\nREASON FOR NO CALLER NAME: "
+       "O\r\n"},
+      {"zyxel-isdn", "\r\nFM:5551234 TO:35655023\r\n", "\r\nFM:P TO:35655023\r\n"},
+      {"called", "\r\nCALLED NUMBER: 35655023\r\n", "\r\nCALLED NUMBER: 35655023\r\n"},
+      {"elsa", "\r\nRING;5551234;35655023\r\n", "\r\nRING;P;35655023\r\n"},
+      {"callers-number", "\r\nCALLER'S NUMBER: 5551234\r\n", "\r\nCALLER'S NUMBER: P\r\n"},
+      {"nbr", "\r\nNBR=5551234\r\n", "\r\nNBR=P\r\n"},
+      {"callerid", "\r\nCallerID: 5551234\r\n", "\r\nCallerID: P\r\n"},
+      {"diverting", "\r\nDiverting number: 5551234\r\n", "\r\nDiverting number: P\r\n"},
+      {"ndid", "\r\nNDID=35655023\r\n", "\r\nNDID=35655023\r\n"},
+      {"clip", "\r\n+CLIP: \"5551234\",129,,,\"JOHN DOE\",0\r\n",
+       "\r\n+CLIP: \"\",128,,,\"\",1\r\n"},
+      {"digits", "\r\n5551234\r\n", "\r\nP\r\n"},
+      {"sdmf", "\r\n040F303330353039303735353531323334EC\r\n", "\r\n04093033303530393037500B\r\n"},
+      {"mdmf", "\r\n801D0108303330353039303702073535353132333407084A4F484E20444F451A\r\n",
+       "\r\n80100108303330353039303704015008014F22\r\n"},
+      {"mdmf-damaged", "\r\n801D0108303330353039303702073535353132333407084A4F484E20444F451B\r\n",
+       "\r\n80100108303330353039303704015008014F23\r\n"},
+  };
+  ASSERT_EQ(std::size(cases), CallerIdFormats().size());
+  for (const auto& c : cases) {
+    const CallerIdFormat* format = FindCallerIdFormat(c.format);
+    ASSERT_NE(format, nullptr) << c.format;
+    EXPECT_EQ(EscapeBytes(CallerIdBlock({"5551234", "JOHN DOE"}, t, *format)), EscapeBytes(c.named))
+        << c.format;
+    EXPECT_EQ(EscapeBytes(CallerIdBlock({"P", ""}, t, *format)), EscapeBytes(c.withheld))
+        << c.format;
+  }
+  EXPECT_EQ(&CallerIdFormats().front(), FindCallerIdFormat("BLOCK")) << "the default, any case";
+  EXPECT_EQ(FindCallerIdFormat("blocks"), nullptr);
 }
 
 TEST(CallerIdBlock, TakesACallerThatKeepsItsLinesWhole) {

@@ -82,6 +82,8 @@ TEST(ModemOptions, RejectsMistakesWithAReason) {
       {{"--caller-id", ",JOHN"},
        "--caller-id: NUMBER[,NAME] in printable characters, no blank in the number, not "
        "\",JOHN\""},
+      {{"--caller-id-format", "spaced"},
+       "--caller-id-format: a form listed under Caller-ID forms, not \"spaced\""},
       {{"--caller-id=555 1234"},
        "--caller-id: NUMBER[,NAME] in printable characters, no blank in the number, not "
        "\"555 1234\""},
@@ -117,7 +119,13 @@ TEST(ModemOptions, HelpNamesEveryOptionAndControlCommand) {
                            "quit",
                            "--caller-id",
                            "--caller-id-compact",
-                           "caller-id NUMBER [NAME]"}) {
+                           "--caller-id-format FORM",
+                           "caller-id NUMBER [NAME]",
+                           "caller-id-format FORM"}) {
+    EXPECT_NE(help.find(word), std::string::npos) << word;
+  }
+  for (const CallerIdFormat& format : CallerIdFormats()) {
+    const std::string word = "\n  " + std::string(format.name) + " ";
     EXPECT_NE(help.find(word), std::string::npos) << word;
   }
 }
@@ -126,18 +134,22 @@ TEST(ModemOptions, ReadsTheCallerToAnnounce) {
   const struct {
     std::vector<std::string> args;
     std::string number, name;
-    bool compact;
+    std::string_view format;
   } cases[] = {
-      {{"--caller-id", "5551234,JOHN DOE"}, "5551234", "JOHN DOE", false},
-      {{"--caller-id=P", "--caller-id-compact"}, "P", "", true},
-      {{"--caller-id", " 5551234 , DOE, JOHN "}, "5551234", "DOE, JOHN", false},
+      {{"--caller-id", "5551234,JOHN DOE"}, "5551234", "JOHN DOE", "block"},
+      {{"--caller-id=P", "--caller-id-compact"}, "P", "", "compact"},
+      {{"--caller-id", " 5551234 , DOE, JOHN ", "--caller-id-format", "CLIP"},
+       "5551234",
+       "DOE, JOHN",
+       "clip"},
+      {{"--caller-id=5551234", "--caller-id-format=mdmf-damaged"}, "5551234", "", "mdmf-damaged"},
   };
   for (const auto& c : cases) {
     const auto o = Parse(c.args);
     ASSERT_TRUE(o && o->callerId) << c.args[1];
     EXPECT_EQ(o->callerId->number, c.number);
     EXPECT_EQ(o->callerId->name, c.name);
-    EXPECT_EQ(o->callerIdCompact, c.compact);
+    EXPECT_EQ(o->callerIdFormat->name, c.format);
   }
   EXPECT_FALSE(Parse({})->callerId);
 }
@@ -150,6 +162,10 @@ TEST(ControlCommand, ReadsTheCallerToAnnounce) {
   EXPECT_EQ(c->caller.number, "555;ATZ1234");
   EXPECT_EQ(c->caller.name, "JOHN  DOE");
   EXPECT_EQ(ParseControlCommand("CALLER-ID O", error)->caller.number, "O");
+  const auto format = ParseControlCommand("caller-id-format ZyXEL-ISDN", error);
+  ASSERT_TRUE(format) << error;
+  EXPECT_EQ(format->kind, ControlCommand::Kind::kCallerIdFormat);
+  EXPECT_EQ(format->format, FindCallerIdFormat("zyxel-isdn"));
 }
 
 TEST(ControlCommand, ReadsEachCommand) {
@@ -188,7 +204,8 @@ TEST(ControlCommand, BlankLinesAreNothingAndMistakesAreSaid) {
   EXPECT_FALSE(ParseControlCommand("  \r", error));
   EXPECT_TRUE(error.empty());
   for (const char* bad : {"ring 0", "ring x", "ring 99999", "result OK", "send", "send \\q",
-                          "quit now", "refuse", "dance", "caller-id", "caller-id 5551234 J\x01"}) {
+                          "quit now", "refuse", "dance", "caller-id", "caller-id 5551234 J\x01",
+                          "caller-id-format", "caller-id-format rockwell"}) {
     EXPECT_FALSE(ParseControlCommand(bad, error)) << bad;
     EXPECT_FALSE(error.empty()) << bad;
   }

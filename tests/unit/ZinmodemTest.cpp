@@ -210,6 +210,11 @@ TEST_F(Zinmodem, AnnouncesTheCallerAfterTheFirstRingOfEachSeries) {
   ReceiveUntil("NO CARRIER\r\n");
   Tell("ring 2");
   EXPECT_TRUE(ringsAround("NMBR=5551234\r\nNAME=JOHN DOE\r\n"));
+  // Another form, from now on; one that names the caller in the RING sends it in its place.
+  Tell("caller-id-format elsa");
+  Tell("caller-id 5559876");
+  Tell("ring 2");
+  EXPECT_EQ(ReceiveUntil(ring + ring), "\r\nRING;5559876;35655023\r\n" + ring);
 }
 
 TEST_F(Zinmodem, AVanishedModemIsADeviceIoError) {

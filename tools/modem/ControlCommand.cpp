@@ -86,6 +86,12 @@ constexpr ControlEntry kCommands[] = {
        c.caller = *caller;
        return nullptr;
      }},
+    {"caller-id-format", "FORM", "announce callers in FORM from now on (as --caller-id-format)",
+     Kind::kCallerIdFormat,
+     [](std::string_view rest, ControlCommand& c) -> const char* {
+       c.format = FindCallerIdFormat(rest);
+       return c.format ? nullptr : "takes a form listed under Caller-ID forms";
+     }},
     {"vanish", "", "close the pseudo-terminal, as if the modem were unplugged", Kind::kVanish,
      NoArgument},
     {"quit", "", "end zinmodem", Kind::kQuit, NoArgument},

@@ -17,13 +17,15 @@ struct ControlCommand {
     kAccept,
     kSend,
     kCallerId,
+    kCallerIdFormat,
     kVanish,
     kQuit
   };
   Kind kind = Kind::kRing;
-  int count = 1;        // rings, for kRing
-  std::string text;     // the result, command or bytes
-  CallerIdCall caller;  // for kCallerId
+  int count = 1;                           // rings, for kRing
+  std::string text;                        // the result, command or bytes
+  CallerIdCall caller;                     // for kCallerId
+  const CallerIdFormat* format = nullptr;  // for kCallerIdFormat
 };
 
 // Reads a control line. A blank line gives nullopt with an empty `error`; a line not understood

@@ -72,6 +72,7 @@ struct Loop {
   std::multimap<MonotonicTime, std::string> scheduled;  // bytes to send at a time
   bool inRingSeries = false;               // a RING has come since the start or the last dial
   std::optional<CallerIdCall> nextCaller;  // announced after the next RING
+  const CallerIdFormat* callerIdFormat = options.callerIdFormat;  // as "caller-id-format" sets it
   bool vanished = false;
   bool quit = false;
 
@@ -108,15 +109,17 @@ struct Loop {
   }
 
   // Sends one RING. The caller told with "caller-id", else on the first RING of a series the one
-  // of --caller-id, is announced half a ring gap later, before any further RING.
+  // of --caller-id, is announced half a ring gap later, before any further RING; a form that
+  // names the caller in the RING is sent in its place.
   void SendRing(MonotonicTime now) {
-    Send(ResultBytes(modem, "RING"));
     std::optional<CallerIdCall> caller = std::exchange(nextCaller, std::nullopt);
     if (!caller && !inRingSeries) caller = options.callerId;
     inRingSeries = true;
+    const CallerIdFormat& format = *callerIdFormat;
+    if (!caller || !format.inRing) Send(ResultBytes(modem, "RING"));
     if (!caller) return;
-    const std::string block = CallerIdBlock(*caller, clock.Now(), options.callerIdCompact);
-    if (options.ringGap <= std::chrono::microseconds::zero()) {
+    const std::string block = CallerIdBlock(*caller, clock.Now(), format);
+    if (format.inRing || options.ringGap <= std::chrono::microseconds::zero()) {
       Send(block);
     } else {
       scheduled.emplace(now + options.ringGap / 2, block);
@@ -195,6 +198,9 @@ struct Loop {
         break;
       case Kind::kCallerId:
         nextCaller = c.caller;
+        break;
+      case Kind::kCallerIdFormat:
+        callerIdFormat = c.format;
         break;
       case Kind::kVanish:
         Vanish();

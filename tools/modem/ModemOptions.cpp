@@ -137,9 +137,17 @@ constexpr OptionEntry kOptions[] = {
        return o.callerId ? nullptr
                          : "NUMBER[,NAME] in printable characters, no blank in the number";
      }},
-    {"--caller-id-compact", "", "",
-     "write the caller-ID lines without blanks around = (NMBR=5551234)",
-     Switch<&ModemOptions::callerIdCompact>},
+    {"--caller-id-format", "", "FORM",
+     "announce callers in FORM (default block); the forms are listed below",
+     [](ModemOptions& o, const std::string& v) -> const char* {
+       o.callerIdFormat = FindCallerIdFormat(v);
+       return o.callerIdFormat ? nullptr : "a form listed under Caller-ID forms";
+     }},
+    {"--caller-id-compact", "", "", "the same as --caller-id-format compact",
+     [](ModemOptions& o, const std::string&) -> const char* {
+       o.callerIdFormat = FindCallerIdFormat("compact");
+       return nullptr;
+     }},
     {"--verbose", "-v", "", "report on standard error what the modem hears and sends",
      Switch<&ModemOptions::verbose>},
     {"--help", "-h", "", "show this text", Switch<&ModemOptions::help>},
@@ -219,6 +227,10 @@ Keys, when standard input is a terminal: r rings once, v vanishes, q quits.
 Control commands:
 )";
   help += ControlCommandHelp();
+  help += "\nCaller-ID forms (the number called, where a form tells it, is " +
+          std::string(kCalledNumber) + "):\n";
+  for (const CallerIdFormat& format : CallerIdFormats())
+    help += HelpEntry(format.name, format.help);
   help += R"(
 The modem: characters are taken one at a time, a command ends at CR, LF is ignored and
 backspace deletes. Echo is on (ATE0 and ATE1 switch it); results are words (ATV0 numbers,
@@ -227,8 +239,9 @@ on in real modems, among them), except a refused one (ERROR). ATD dials and stay
 with no result until "+++" (three or more plus signs, a CR after them is swallowed), which
 answers OK; ATH then answers OK and, after --result-delay, the final result. ATZ restores
 echo, words and results. RING is "\r\nRING\r\n". A caller is announced half a --ring-gap
-after its RING: "\r\nDATE = MMDD\r\nTIME = HHMM\r\nNMBR = NUMBER\r\nNAME = NAME\r\n"
-(no NAME line without a name).
+after its RING, by default as
+"\r\nDATE = MMDD\r\nTIME = HHMM\r\nNMBR = NUMBER\r\nNAME = NAME\r\n" (no NAME line without a
+name); the form elsa names the caller in the RING itself.
 Ends on quit, q, SIGINT, SIGTERM or SIGHUP.
 )";
   return help;

@@ -23,8 +23,8 @@ struct ModemOptions {
   std::chrono::microseconds ringGap = std::chrono::seconds(1);  // between the rings of "ring N"
   std::optional<std::chrono::microseconds> vanishAfter;  // until the device vanishes; none: never
   std::optional<CallerIdCall> callerId;  // announced after the first RING of each ring series
-  bool callerIdCompact = false;          // caller-ID lines without blanks around '='
-  bool verbose = false;                  // report the line's traffic on standard error
+  const CallerIdFormat* callerIdFormat = &CallerIdFormats().front();  // how it is announced
+  bool verbose = false;  // report the line's traffic on standard error
   bool help = false;
 };
 
