@@ -114,6 +114,16 @@ TEST(HayesModem, TheFarEndDroppingTheCallEndsItWithTheFinalResult) {
   EXPECT_EQ(Feed(modem, "+++++\rATH\r").sent, "+++++\rATH\r\r\nOK\r\n");
 }
 
+TEST(HayesModem, DtrDroppingBringsBackAFreshModemWithItsBehaviour) {
+  HayesModem modem;
+  modem.finalResult = "BUSY";
+  modem.refused = {"ATZ"};
+  Feed(modem, "ATE0V0Q1\rATDT1\r+++AT");
+  DropDtr(modem);
+  EXPECT_EQ(Feed(modem, "AT\rATD1\r+++ATH\rATZ\r").sent,
+            "AT\r\r\nOK\r\nATD1\r\r\nOK\r\nATH\r\r\nOK\r\n\r\nBUSY\r\nATZ\r\r\nERROR\r\n");
+}
+
 TEST(HayesModem, RingsInTheCurrentResultForm) {
   HayesModem modem;
   EXPECT_EQ(ResultBytes(modem, "RING"), "\r\nRING\r\n");

@@ -53,12 +53,17 @@ constexpr ControlEntry kCommands[] = {
        c.count = digits && rest.size() <= 4 ? std::stoi(std::string(rest)) : 0;
        return c.count == 0 ? "takes a count from 1 to 9999" : nullptr;
      }},
-    {"result", "TEXT", "set the final result: NO CARRIER, BUSY, NO DIAL TONE or none",
+    {"result", "TEXT[,TEXT]...",
+     "set the final result: NO CARRIER, BUSY, NO DIAL TONE or none; given\n"
+     "a list, the next dials end with its results in turn, and every later\n"
+     "one with the last",
      Kind::kResult,
      [](std::string_view rest, ControlCommand& c) -> const char* {
-       const auto result = FinalResultName(rest);
-       if (!result) return "is NO CARRIER, BUSY, NO DIAL TONE or none";
-       c.text = *result;
+       auto results = NameList(rest, FinalResultName);
+       if (!results) return "is NO CARRIER, BUSY, NO DIAL TONE or none, or a list of them";
+       c.text = results->back();
+       results->pop_back();
+       c.before = std::move(*results);
        return nullptr;
      }},
     {"hangup-line", "",

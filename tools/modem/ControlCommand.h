@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/modem/CallerIdBlock.h"
 
@@ -21,9 +22,10 @@ struct ControlCommand {
     kQuit
   };
   Kind kind = Kind::kRing;
-  int count = 1;        // rings, for kRing
-  std::string text;     // the result, command or bytes
-  CallerIdCall caller;  // for kCallerId
+  int count = 1;                    // rings, for kRing
+  std::string text;                 // the result, command or bytes
+  std::vector<std::string> before;  // for kResult: the results of the next dials, before `text`
+  CallerIdCall caller;              // for kCallerId
 };
 
 // Reads a control line. A blank line gives nullopt with an empty `error`; a line not understood

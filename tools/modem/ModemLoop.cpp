@@ -38,7 +38,7 @@ void OnSignal(int) {
 
 // The descriptors one wait watches, each found again by the slot Add gave it.
 struct PollSet {
-  pollfd fds[4] = {};
+  pollfd fds[5] = {};
   nfds_t count = 0;
 
   // A slot for `fd` when it is to be watched; none when it is not.
@@ -53,6 +53,7 @@ struct PollSet {
 struct Loop {
   explicit Loop(const ModemOptions& o) : options(o) {
     modem.finalResult = o.result;
+    modem.nextResults = o.nextResults;
     modem.refused = o.refuse;
   }
 
@@ -72,6 +73,7 @@ struct Loop {
   std::multimap<MonotonicTime, std::string> scheduled;  // bytes to send at a time
   bool inRingSeries = false;               // a RING has come since the start or the last dial
   std::optional<CallerIdCall> nextCaller;  // announced after the next RING
+  bool held = false;                       // the computer has the device open: DTR is up
   bool vanished = false;
   bool quit = false;
 
@@ -81,7 +83,8 @@ struct Loop {
 
   // Sends `bytes` to the computer; `echo` marks an echo, left out of the verbose report.
   void Send(const std::string& bytes, bool echo = false) {
-    if (vanished || bytes.empty()) return;
+    // With nobody holding the device the bytes are lost, as on a real line.
+    if (vanished || !held || bytes.empty()) return;
     if (!echo) Say("sends " + EscapeBytes(bytes));
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -143,17 +146,45 @@ struct Loop {
     CloseModemPty(pty);
     if (!options.link.empty()) RemoveDeviceLink(options.link, pty.path);
     scheduled.clear();
+    held = false;
     vanished = true;
   }
 
+  // The last close of the device: what DTR dropping does to a real modem.
+  // The last close of the device: what DTR dropping does to a real modem. What the computer
+  // sent before it is heard first.
+  void LetGo() {
+    held = true;
+    while (HearChunk()) {
+    }
+    Say("the device is closed: DTR drops");
+    held = false;
+    DropDtr(modem);
+    scheduled.clear();
+    DropUnreadOutput(pty);
+  }
+
+  // Follows the opens and closes of the device.
+  void WatchDevice() {
+    if (TakeDeviceChanges(pty) == DeviceChange::kLastClosed) LetGo();
+    if (!held && pty.opened > 0) {
+      Say("the device is open");
+      held = true;
+    }
+  }
+
   void HearLine() {
+    if (HearChunk()) return;
+    // Nobody has the device open any more, unless an open is still to be told.
+    WatchDevice();
+    if (held && DeviceClosed(pty)) LetGo();
+  }
+
+  // Hears and answers what the computer sent; false when nothing is there now.
+  bool HearChunk() {
     char chunk[4096];
     const ssize_t n = ::read(pty.master, chunk, sizeof chunk);
-    if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
-    if (n <= 0) {
-      Vanish();
-      return;
-    }
+    if (n <= 0) return false;
     const MonotonicTime now = clock.MonotonicNow();
     for (ssize_t i = 0; i < n; ++i) {
       HayesReply reply;
@@ -169,6 +200,7 @@ struct Loop {
         scheduled.emplace(now + options.resultDelay, reply.afterHangup);
       }
     }
+    return true;
   }
 
   void Obey(const ControlCommand& c) {
@@ -179,6 +211,7 @@ struct Loop {
         break;
       case Kind::kResult:
         modem.finalResult = c.text;
+        modem.nextResults = c.before;
         break;
       case Kind::kHangupLine:
         Send(DropCall(modem));
@@ -330,7 +363,8 @@ struct Loop {
       const auto next = RunTimers(now);
       PollSet set;
       const auto signalAt = set.Add(signals[0], true);
-      const auto lineAt = set.Add(pty.master, !vanished);
+      const auto lineAt = set.Add(pty.master, !vanished && held);
+      const auto watchAt = set.Add(pty.watch, !vanished);
       const auto controlAt = set.Add(control.fd, control.fd >= 0);
       const auto keysAt = set.Add(STDIN_FILENO, keys);
       const WaitLimit limit = next ? WaitLimit(*next - now) : std::nullopt;
@@ -339,7 +373,8 @@ struct Loop {
         quit = true;
         break;
       }
-      if (set.Ready(lineAt)) HearLine();
+      if (set.Ready(lineAt)) HearLine();  // before the close that may have followed
+      if (set.Ready(watchAt)) WatchDevice();
       if (set.Ready(controlAt)) ReadControl();
       if (set.Ready(keysAt)) ReadKeys();
     }

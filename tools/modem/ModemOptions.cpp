@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/text/TrimBlanks.h"
 #include "tools/modem/ControlCommand.h"
 #include "tools/modem/HelpColumns.h"
 
@@ -95,13 +96,17 @@ constexpr OptionEntry kOptions[] = {
        o.refuse.push_back(v);
        return nullptr;
      }},
-    {"--result", "", "TEXT",
+    {"--result", "", "TEXT[,TEXT]...",
      "final result after ATH (or ATZ) ends a call: \"NO CARRIER\" (default),\n"
-     "\"BUSY\", \"NO DIAL TONE\", or none to send nothing",
+     "\"BUSY\", \"NO DIAL TONE\", or none to send nothing; given a list, the\n"
+     "first dials end with its results in turn, and every later one with\n"
+     "the last (BUSY,BUSY,NO CARRIER)",
      [](ModemOptions& o, const std::string& v) -> const char* {
-       const auto result = FinalResultName(v);
-       if (!result) return "\"NO CARRIER\", \"BUSY\", \"NO DIAL TONE\" or none";
-       o.result = *result;
+       auto results = NameList(v, FinalResultName);
+       if (!results) return "\"NO CARRIER\", \"BUSY\", \"NO DIAL TONE\" or none";
+       o.result = results->back();
+       results->pop_back();
+       o.nextResults = std::move(*results);
        return nullptr;
      }},
     {"--result-delay", "", "SEC",
@@ -160,6 +165,19 @@ std::optional<std::string> FinalResultName(std::string_view name) {
   if (upper == "NONE") return std::string();
   if (upper == "NO CARRIER" || upper == "BUSY" || upper == "NO DIAL TONE") return upper;
   return std::nullopt;
+}
+
+std::optional<std::vector<std::string>> NameList(
+    std::string_view text, std::optional<std::string> (*name)(std::string_view)) {
+  std::vector<std::string> names;
+  for (std::size_t start = 0;;) {
+    const auto comma = std::min(text.find(',', start), text.size());
+    auto one = name(TrimBlanks(text.substr(start, comma - start), " \t"));
+    if (!one) return std::nullopt;
+    names.push_back(std::move(*one));
+    if (comma == text.size()) return names;
+    start = comma + 1;
+  }
 }
 
 std::optional<ModemOptions> ParseModemOptions(const std::vector<std::string>& args,
@@ -228,7 +246,9 @@ with no result until "+++" (three or more plus signs, a CR after them is swallow
 answers OK; ATH then answers OK and, after --result-delay, the final result. ATZ restores
 echo, words and results. RING is "\r\nRING\r\n". A caller is announced half a --ring-gap
 after its RING: "\r\nDATE = MMDD\r\nTIME = HHMM\r\nNMBR = NUMBER\r\nNAME = NAME\r\n"
-(no NAME line without a name).
+(no NAME line without a name). The last close of the device is DTR dropping: the modem
+goes on hook without a result, back to command mode and its start-up settings, and what it
+sent that was not read is dropped; nothing is sent while the device is closed.
 Ends on quit, q, SIGINT, SIGTERM or SIGHUP.
 )";
   return help;

@@ -11,11 +11,12 @@ namespace zintor::modem {
 
 // How zinmodem was asked to behave on its command line.
 struct ModemOptions {
-  std::string link;                   // symbolic link made to the device
-  std::string control;                // FIFO read for control commands
-  std::string log;                    // file that gets one line per command heard
-  std::vector<std::string> refuse;    // commands answered with ERROR
-  std::string result = "NO CARRIER";  // final result after a hang-up; empty: none
+  std::string link;                      // symbolic link made to the device
+  std::string control;                   // FIFO read for control commands
+  std::string log;                       // file that gets one line per command heard
+  std::vector<std::string> refuse;       // commands answered with ERROR
+  std::string result = "NO CARRIER";     // final result after a hang-up; empty: none
+  std::vector<std::string> nextResults;  // the final results of the first dials, before `result`
   // From the hang-up's OK to the final result.
   std::chrono::microseconds resultDelay = std::chrono::milliseconds(500);
   std::optional<std::chrono::microseconds> ringEvery;  // between timed rings; none: no timer
@@ -36,6 +37,11 @@ std::optional<ModemOptions> ParseModemOptions(const std::vector<std::string>& ar
 // The final result a name stands for, in any case: "NO CARRIER", "BUSY" or "NO DIAL TONE", or
 // "" for "none". nullopt for anything else.
 std::optional<std::string> FinalResultName(std::string_view name);
+
+// A list of names "A,B,C", each read by `name` with the blanks around it dropped; nullopt when
+// any is not understood.
+std::optional<std::vector<std::string>> NameList(
+    std::string_view text, std::optional<std::string> (*name)(std::string_view));
 
 // The text of --help.
 std::string ModemHelp();
