@@ -87,6 +87,21 @@ TEST(HayesModem, SendsTheFinalResultItWasGivenOrNone) {
   EXPECT_EQ(Feed(numeric, "ATV0\rATD1\r+++ATH\r").sent, "ATV0\r0\rATD1\r0\rATH\r0\r7\r");
 }
 
+TEST(HayesModem, EndsEachDialWithTheNextResultInTurnThenTheStandingOne) {
+  HayesModem modem;
+  modem.nextResults = {"BUSY", "", "NO DIAL TONE"};
+  const std::string call = "ATD1\r+++ATH\r";
+  const std::string ended = "ATD1\r\r\nOK\r\nATH\r\r\nOK\r\n";
+  EXPECT_EQ(Feed(modem, call).sent, ended + "\r\nBUSY\r\n");
+  EXPECT_EQ(Feed(modem, call).sent, ended) << "none: no result";
+  Feed(modem, "ATD1\r");
+  modem.finalResult = "BUSY";  // a change of the standing result leaves the call's own alone
+  EXPECT_EQ(DropCall(modem), "\r\nNO DIAL TONE\r\n");
+  EXPECT_EQ(Feed(modem, call).sent, ended + "\r\nBUSY\r\n");
+  EXPECT_EQ(Feed(modem, "ATD1\r+++ATZ\r").sent, "ATD1\r\r\nOK\r\nATZ\r\r\nOK\r\n\r\nBUSY\r\n");
+  EXPECT_TRUE(modem.nextResults.empty());
+}
+
 TEST(HayesModem, KeepsTheFinalResultApartForItsDelay) {
   HayesModem modem;
   Feed(modem, "ATDT1\r+++\rAT");

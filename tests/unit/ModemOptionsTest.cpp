@@ -46,6 +46,9 @@ TEST(ModemOptions, ReadsEveryOptionInBothForms) {
   EXPECT_EQ(Parse({"--ring-every", "86400"})->ringEvery, 24h);
   EXPECT_EQ(Parse({"--ring-gap", "0"})->ringGap, 0s);
   EXPECT_EQ(Parse({"--result", "none"})->result, "");
+  const auto list = Parse({"--result", "busy, none ,NO CARRIER"});
+  EXPECT_EQ(list->nextResults, (std::vector<std::string>{"BUSY", ""}));
+  EXPECT_EQ(list->result, "NO CARRIER");
   EXPECT_EQ(Parse({"--result", "No Dial Tone"})->result, "NO DIAL TONE");
   EXPECT_TRUE(Parse({"--help"})->help);
 }
@@ -62,6 +65,8 @@ TEST(ModemOptions, RejectsMistakesWithAReason) {
       {{"--ring-every", "0"}, "--ring-every: seconds above 0, not \"0\""},
       {{"--ring-every=0.0"}, "--ring-every: seconds above 0, not \"0.0\""},
       {{"--rings", "2x"}, "--rings: a count, not \"2x\""},
+      {{"--result", "BUSY,,NO CARRIER"},
+       "--result: \"NO CARRIER\", \"BUSY\", \"NO DIAL TONE\" or none, not \"BUSY,,NO CARRIER\""},
       // Periods too short to be a ring cadence, or longer than a day.
       {{"--ring-every", "1e-9"}, "--ring-every: seconds from 0.05 to 86400, not \"1e-9\""},
       {{"--ring-every=0.049"}, "--ring-every: seconds from 0.05 to 86400, not \"0.049\""},
@@ -166,6 +171,7 @@ TEST(ControlCommand, ReadsEachCommand) {
       {"result BUSY", Kind::kResult, 1, "BUSY"},
       {"result no dial tone", Kind::kResult, 1, "NO DIAL TONE"},
       {"result none", Kind::kResult, 1, ""},
+      {"result BUSY, busy,NO CARRIER", Kind::kResult, 1, "NO CARRIER"},
       {"hangup-line", Kind::kHangupLine, 1, ""},
       {"refuse ATZ", Kind::kRefuse, 1, "ATZ"},
       {"accept ATZ", Kind::kAccept, 1, "ATZ"},
@@ -181,14 +187,18 @@ TEST(ControlCommand, ReadsEachCommand) {
     EXPECT_EQ(command->count, c.count) << c.line;
     EXPECT_EQ(command->text, c.text) << c.line;
   }
+  std::string error;
+  EXPECT_EQ(ParseControlCommand("result BUSY, busy,NO CARRIER", error)->before,
+            (std::vector<std::string>{"BUSY", "BUSY"}));
 }
 
 TEST(ControlCommand, BlankLinesAreNothingAndMistakesAreSaid) {
   std::string error;
   EXPECT_FALSE(ParseControlCommand("  \r", error));
   EXPECT_TRUE(error.empty());
-  for (const char* bad : {"ring 0", "ring x", "ring 99999", "result OK", "send", "send \\q",
-                          "quit now", "refuse", "dance", "caller-id", "caller-id 5551234 J\x01"}) {
+  for (const char* bad :
+       {"ring 0", "ring x", "ring 99999", "result OK", "result BUSY,", "send", "send \\q",
+        "quit now", "refuse", "dance", "caller-id", "caller-id 5551234 J\x01"}) {
     EXPECT_FALSE(ParseControlCommand(bad, error)) << bad;
     EXPECT_FALSE(error.empty()) << bad;
   }

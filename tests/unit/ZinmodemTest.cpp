@@ -178,6 +178,28 @@ TEST_F(Zinmodem, RefusesItsCommandAndSendsTheChosenResult) {
   EXPECT_EQ(ReceiveUntil("BUSY\r\n"), "ATD1\r\r\nOK\r\nATH\r\r\nOK\r\n\r\nBUSY\r\n");
 }
 
+TEST_F(Zinmodem, AnswersTheNextDialsWithTheResultsItIsToldInTurn) {
+  Start();
+  line.Open(device, device + ":2400,N,8,1");
+  line.SendLine("ATE0");
+  ReceiveUntil("OK\r\n");
+  Tell("result BUSY,NO DIAL TONE,NO CARRIER");
+  Tell("send told\\r\\n");  // sent once the line before it has been obeyed
+  ReceiveUntil("told\r\n");
+  // A call up to the final result `result`.
+  const auto call = [&](const std::string& result) {
+    line.SendLine("ATD1");
+    line.SendLine("+++");
+    line.SendLine("ATH");
+    return ReceiveUntil(result + "\r\n");
+  };
+  const std::string ended = "\r\nOK\r\n\r\nOK\r\n\r\n";
+  EXPECT_EQ(call("BUSY"), ended + "BUSY\r\n");
+  EXPECT_EQ(call("NO DIAL TONE"), ended + "NO DIAL TONE\r\n");
+  EXPECT_EQ(call("NO CARRIER"), ended + "NO CARRIER\r\n");
+  EXPECT_EQ(call("NO CARRIER"), ended + "NO CARRIER\r\n") << "the last result stands";
+}
+
 TEST_F(Zinmodem, TimedRingsStartWithTheFirstCommandAndStopAfterTheirCount) {
   Start({"--ring-every", "0.1", "--rings", "2"});
   line.Open(device, device + ":2400,N,8,1");
