@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/unit/FeedModem.h"
 #include "tools/modem/CallerIdBlock.h"
 #include "tools/modem/EscapedText.h"
 #include "tools/modem/HayesModem.h"
@@ -7,23 +8,7 @@
 namespace zintor::modem {
 namespace {
 
-// Everything the modem sends back for `input`, the final results included, and the commands it
-// heard.
-struct Heard {
-  std::string sent;
-  std::vector<std::string> commands;
-};
-
-Heard Feed(HayesModem& modem, std::string_view input) {
-  Heard out;
-  for (char byte : input) {
-    HayesReply reply;
-    HearByte(modem, byte, reply);
-    out.sent += reply.echo + reply.now + reply.afterHangup;
-    out.commands.insert(out.commands.end(), reply.heard.begin(), reply.heard.end());
-  }
-  return out;
-}
+using test::Feed;
 
 struct Case {
   const char* name;
@@ -115,7 +100,7 @@ TEST(HayesModem, KeepsTheFinalResultApartForItsDelay) {
 
 TEST(HayesModem, HearsEachCommandOnceAsTyped) {
   HayesModem modem;
-  const Heard heard = Feed(modem, "ATZ\r\r\nATX\bDT5\r+++++\rATH\r");
+  const test::Heard heard = Feed(modem, "ATZ\r\r\nATX\bDT5\r+++++\rATH\r");
   EXPECT_EQ(heard.commands, (std::vector<std::string>{"ATZ", "ATDT5", "+++++", "ATH"}));
 }
 

@@ -49,6 +49,11 @@ TEST(ModemOptions, ReadsEveryOptionInBothForms) {
   const auto list = Parse({"--result", "busy, none ,NO CARRIER"});
   EXPECT_EQ(list->nextResults, (std::vector<std::string>{"BUSY", ""}));
   EXPECT_EQ(list->result, "NO CARRIER");
+  const auto gsm = Parse({"--gsm", "--sms-result=500, none,Error,SENT"});
+  EXPECT_TRUE(gsm->gsm);
+  EXPECT_EQ(gsm->nextSmsAnswers, (std::vector<std::string>{"500", "", "ERROR"}));
+  EXPECT_EQ(gsm->smsAnswer, "SENT");
+  EXPECT_FALSE(Parse({})->gsm);
   EXPECT_EQ(Parse({"--result", "No Dial Tone"})->result, "NO DIAL TONE");
   EXPECT_TRUE(Parse({"--help"})->help);
 }
@@ -81,6 +86,10 @@ TEST(ModemOptions, RejectsMistakesWithAReason) {
       {{"-x"}, "unknown option -x"},
       {{"extra"}, "unknown argument extra"},
       {{"--verbose=1"}, "--verbose takes no value"},
+      {{"--sms-result", "512"},
+       "--sms-result: sent, ERROR, a number from 0 to 511 or none, not \"512\""},
+      {{"--sms-result", "OK"},
+       "--sms-result: sent, ERROR, a number from 0 to 511 or none, not \"OK\""},
       {{"-v", "--version"}, "--version is given alone"},
       {{"--result-delay=nan"}, "--result-delay: seconds, not \"nan\""},
       {{"--refuse", ""}, "--refuse: a command, not \"\""},
@@ -172,6 +181,7 @@ TEST(ControlCommand, ReadsEachCommand) {
       {"result no dial tone", Kind::kResult, 1, "NO DIAL TONE"},
       {"result none", Kind::kResult, 1, ""},
       {"result BUSY, busy,NO CARRIER", Kind::kResult, 1, "NO CARRIER"},
+      {"sms-result 0500,none", Kind::kSmsResult, 1, ""},
       {"hangup-line", Kind::kHangupLine, 1, ""},
       {"refuse ATZ", Kind::kRefuse, 1, "ATZ"},
       {"accept ATZ", Kind::kAccept, 1, "ATZ"},
@@ -196,9 +206,9 @@ TEST(ControlCommand, BlankLinesAreNothingAndMistakesAreSaid) {
   std::string error;
   EXPECT_FALSE(ParseControlCommand("  \r", error));
   EXPECT_TRUE(error.empty());
-  for (const char* bad :
-       {"ring 0", "ring x", "ring 99999", "result OK", "result BUSY,", "send", "send \\q",
-        "quit now", "refuse", "dance", "caller-id", "caller-id 5551234 J\x01"}) {
+  for (const char* bad : {"ring 0", "ring x", "ring 99999", "result OK", "result BUSY,",
+                          "sms-result", "sms-result -1", "send", "send \\q", "quit now", "refuse",
+                          "dance", "caller-id", "caller-id 5551234 J\x01"}) {
     EXPECT_FALSE(ParseControlCommand(bad, error)) << bad;
     EXPECT_FALSE(error.empty()) << bad;
   }

@@ -200,6 +200,35 @@ TEST_F(Zinmodem, AnswersTheNextDialsWithTheResultsItIsToldInTurn) {
   EXPECT_EQ(call("NO CARRIER"), ended + "NO CARRIER\r\n") << "the last result stands";
 }
 
+TEST_F(Zinmodem, PlaysAGsmModemThatNamesTheCallerAndTakesMessages) {
+  Start({"--gsm", "--caller-id", "5551234,JOHN DOE", "--ring-gap", "0.05"});
+  line.Open(device, device + ":2400,N,8,1");
+  line.SendLine("ATE0");
+  ReceiveUntil("OK\r\n");
+  const std::string ring = "\r\nRING\r\n\r\n+CLIP: \"5551234\",129,,,\"JOHN DOE\",0\r\n";
+  Tell("ring 2");
+  EXPECT_EQ(ReceiveUntil(ring + ring), ring + ring);
+
+  // The first message fails, the second goes.
+  Tell("sms-result 500,sent");
+  Tell("send told\\r\\n");  // sent once the line before it has been obeyed
+  ReceiveUntil("told\r\n");
+  line.SendLine("AT+CMGF=1");
+  EXPECT_EQ(ReceiveUntil("OK\r\n"), "\r\nOK\r\n");
+  const auto message = [&](const std::string& answer) {
+    line.SendLine("AT+CMGS=\"5550001\"");
+    ReceiveUntil("> ");
+    line.SendLine("Zintor: 2 rings\x1A");  // the CR after it is an empty command line
+    return ReceiveUntil(answer);
+  };
+  EXPECT_EQ(message("+CMS ERROR: 500\r\n"), "\r\n+CMS ERROR: 500\r\n");
+  EXPECT_EQ(message("OK\r\n"), "\r\n+CMGS: 1\r\n\r\nOK\r\n");
+
+  std::ifstream log(Log());
+  std::string all((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_NE(all.find(" Zintor: 2 rings\\x1A\n"), std::string::npos) << all;
+}
+
 TEST_F(Zinmodem, TimedRingsStartWithTheFirstCommandAndStopAfterTheirCount) {
   Start({"--ring-every", "0.1", "--rings", "2"});
   line.Open(device, device + ":2400,N,8,1");

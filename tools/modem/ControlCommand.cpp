@@ -59,12 +59,16 @@ constexpr ControlEntry kCommands[] = {
      "one with the last",
      Kind::kResult,
      [](std::string_view rest, ControlCommand& c) -> const char* {
-       auto results = NameList(rest, FinalResultName);
-       if (!results) return "is NO CARRIER, BUSY, NO DIAL TONE or none, or a list of them";
-       c.text = results->back();
-       results->pop_back();
-       c.before = std::move(*results);
-       return nullptr;
+       if (ReadAnswers(rest, FinalResultName, c.before, c.text)) return nullptr;
+       return "is NO CARRIER, BUSY, NO DIAL TONE or none, or a list of them";
+     }},
+    {"sms-result", "ANSWER[,ANSWER]...",
+     "set the answer to a message (--gsm): sent, ERROR, a number N for\n"
+     "+CMS ERROR: N, or none; a list as for result",
+     Kind::kSmsResult,
+     [](std::string_view rest, ControlCommand& c) -> const char* {
+       if (ReadAnswers(rest, SmsAnswerName, c.before, c.text)) return nullptr;
+       return "is sent, ERROR, a number from 0 to 511 or none, or a list of them";
      }},
     {"hangup-line", "",
      "the far end hangs up: a modem off hook goes on hook and sends the\n"

@@ -13,6 +13,7 @@ struct ControlCommand {
   enum class Kind {
     kRing,
     kResult,
+    kSmsResult,
     kHangupLine,
     kRefuse,
     kAccept,
@@ -24,7 +25,7 @@ struct ControlCommand {
   Kind kind = Kind::kRing;
   int count = 1;                    // rings, for kRing
   std::string text;                 // the result, command or bytes
-  std::vector<std::string> before;  // for kResult: the results of the next dials, before `text`
+  std::vector<std::string> before;  // kResult, kSmsResult: the answers to the next calls
   CallerIdCall caller;              // for kCallerId
 };
 

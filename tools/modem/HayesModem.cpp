@@ -5,6 +5,8 @@
 #include <cctype>
 #include <utility>
 
+#include "tools/modem/GsmCommands.h"
+
 namespace zintor::modem {
 namespace {
 
@@ -124,6 +126,7 @@ void RunLine(HayesModem& m, std::string command, HayesReply& reply) {
     reply.now += ResultBytes(m, "ERROR");
     return;
   }
+  if (m.gsm && RunGsmCommand(m, upper, reply)) return;
   std::optional<std::string> ended;  // the final result of a call that ended
   switch (RunCommands(m, upper, ended)) {
     case Outcome::kOk:
@@ -141,6 +144,10 @@ void RunLine(HayesModem& m, std::string command, HayesReply& reply) {
 }  // namespace
 
 void HearByte(HayesModem& m, char byte, HayesReply& reply) {
+  if (m.messageTo) {
+    HearMessageByte(m, byte, reply);
+    return;
+  }
   if (m.online) {
     // Data for the far end; only a run of three plus signs means something to the modem.
     if (byte != '+') {

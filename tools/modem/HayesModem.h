@@ -11,7 +11,11 @@ namespace zintor::modem {
 struct ModemBehaviour {
   std::string finalResult = "NO CARRIER";  // sent after a hang-up; empty: none
   std::vector<std::string> nextResults;    // the final results of the next dials, in turn
-  std::vector<std::string> refused;        // commands answered with ERROR
+  bool gsm = false;                        // a GSM modem: the short-message commands are understood
+  std::string smsAnswer = "SENT";          // the answer to a message (zinmodem's --sms-result)
+  std::vector<std::string> nextSmsAnswers;  // the answers to the next messages, in turn
+  int messageReference = 0;  // of the last message sent; it counts on, as the network's does
+  std::vector<std::string> refused;  // commands answered with ERROR
 };
 
 // The state of an emulated Hayes modem as the computer's side of the line sees it. Everything
@@ -28,6 +32,10 @@ struct HayesModem : ModemBehaviour {
   bool offHook = false;
   bool online = false;
   std::optional<std::string> callResult;  // the call's own final result, taken at its dial
+
+  bool textMode = false;                 // +CMGF=1: messages are typed as text
+  std::optional<std::string> messageTo;  // a message is being typed after "> ", to this number
+  std::string message;                   // its text so far
 
   std::string line;         // command being typed
   int plusRun = 0;          // plus signs in a row while online

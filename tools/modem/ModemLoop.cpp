@@ -21,6 +21,7 @@
 #include "tools/modem/ControlCommand.h"
 #include "tools/modem/ControlPipe.h"
 #include "tools/modem/EscapedText.h"
+#include "tools/modem/GsmCommands.h"
 #include "tools/modem/HayesModem.h"
 #include "tools/modem/ModemPty.h"
 
@@ -54,6 +55,9 @@ struct Loop {
   explicit Loop(const ModemOptions& o) : options(o) {
     modem.finalResult = o.result;
     modem.nextResults = o.nextResults;
+    modem.gsm = o.gsm;
+    modem.smsAnswer = o.smsAnswer;
+    modem.nextSmsAnswers = o.nextSmsAnswers;
     modem.refused = o.refuse;
   }
 
@@ -73,6 +77,7 @@ struct Loop {
   std::multimap<MonotonicTime, std::string> scheduled;  // bytes to send at a time
   bool inRingSeries = false;               // a RING has come since the start or the last dial
   std::optional<CallerIdCall> nextCaller;  // announced after the next RING
+  std::optional<CallerIdCall> ringCaller;  // with --gsm: named after every RING of the series
   bool held = false;                       // the computer has the device open: DTR is up
   bool vanished = false;
   bool quit = false;
@@ -111,12 +116,18 @@ struct Loop {
   }
 
   // Sends one RING. The caller told with "caller-id", else on the first RING of a series the one
-  // of --caller-id, is announced half a ring gap later, before any further RING.
+  // of --caller-id, is announced half a ring gap later, before any further RING. A GSM modem
+  // names the series' caller at once after every RING.
   void SendRing(MonotonicTime now) {
     Send(ResultBytes(modem, "RING"));
     std::optional<CallerIdCall> caller = std::exchange(nextCaller, std::nullopt);
     if (!caller && !inRingSeries) caller = options.callerId;
+    if (!inRingSeries || caller) ringCaller = caller;
     inRingSeries = true;
+    if (options.gsm) {
+      if (ringCaller) Send(ClipLine(*ringCaller));
+      return;
+    }
     if (!caller) return;
     const std::string block = CallerIdBlock(*caller, clock.Now(), options.callerIdCompact);
     if (options.ringGap <= std::chrono::microseconds::zero()) {
@@ -129,15 +140,15 @@ struct Loop {
   void Ring(int count) {
     const MonotonicTime now = clock.MonotonicNow();
     SendRing(now);
+    std::string later = ResultBytes(modem, "RING");
+    if (options.gsm && ringCaller) later += ClipLine(*ringCaller);
     if (options.ringGap <= std::chrono::microseconds::zero()) {
       std::string all;
-      for (int i = 1; i < count; ++i) all += ResultBytes(modem, "RING");
+      for (int i = 1; i < count; ++i) all += later;
       Send(all);
       return;
     }
-    for (int i = 1; i < count; ++i) {
-      scheduled.emplace(now + i * options.ringGap, ResultBytes(modem, "RING"));
-    }
+    for (int i = 1; i < count; ++i) scheduled.emplace(now + i * options.ringGap, later);
   }
 
   void Vanish() {
@@ -212,6 +223,10 @@ struct Loop {
       case Kind::kResult:
         modem.finalResult = c.text;
         modem.nextResults = c.before;
+        break;
+      case Kind::kSmsResult:
+        modem.smsAnswer = c.text;
+        modem.nextSmsAnswers = c.before;
         break;
       case Kind::kHangupLine:
         Send(DropCall(modem));

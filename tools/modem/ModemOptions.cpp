@@ -102,12 +102,8 @@ constexpr OptionEntry kOptions[] = {
      "first dials end with its results in turn, and every later one with\n"
      "the last (BUSY,BUSY,NO CARRIER)",
      [](ModemOptions& o, const std::string& v) -> const char* {
-       auto results = NameList(v, FinalResultName);
-       if (!results) return "\"NO CARRIER\", \"BUSY\", \"NO DIAL TONE\" or none";
-       o.result = results->back();
-       results->pop_back();
-       o.nextResults = std::move(*results);
-       return nullptr;
+       if (ReadAnswers(v, FinalResultName, o.nextResults, o.result)) return nullptr;
+       return "\"NO CARRIER\", \"BUSY\", \"NO DIAL TONE\" or none";
      }},
     {"--result-delay", "", "SEC",
      "seconds from the OK of the hang-up to the final result (default 0.5)",
@@ -142,6 +138,20 @@ constexpr OptionEntry kOptions[] = {
        return o.callerId ? nullptr
                          : "NUMBER[,NAME] in printable characters, no blank in the number";
      }},
+    {"--gsm", "", "",
+     "play a GSM modem: short messages in text mode (AT+CMGF=1, then\n"
+     "AT+CMGS=\"NUMBER\", the \"> \" prompt, the text, Ctrl-Z; Esc cancels)\n"
+     "and +CLIP naming the caller after each RING",
+     Switch<&ModemOptions::gsm>},
+    {"--sms-result", "", "ANSWER[,ANSWER]...",
+     "with --gsm, the answer to a message: sent (default: +CMGS: <reference>\n"
+     "and OK), ERROR, a number N for +CMS ERROR: N, or none for no answer at\n"
+     "all; given a list, the first messages get its answers in turn, and\n"
+     "every later one the last",
+     [](ModemOptions& o, const std::string& v) -> const char* {
+       if (ReadAnswers(v, SmsAnswerName, o.nextSmsAnswers, o.smsAnswer)) return nullptr;
+       return "sent, ERROR, a number from 0 to 511 or none";
+     }},
     {"--caller-id-compact", "", "",
      "write the caller-ID lines without blanks around = (NMBR=5551234)",
      Switch<&ModemOptions::callerIdCompact>},
@@ -167,17 +177,30 @@ std::optional<std::string> FinalResultName(std::string_view name) {
   return std::nullopt;
 }
 
-std::optional<std::vector<std::string>> NameList(
-    std::string_view text, std::optional<std::string> (*name)(std::string_view)) {
+std::optional<std::string> SmsAnswerName(std::string_view name) {
+  const std::string upper = Upper(name);
+  if (upper == "NONE") return std::string();
+  if (upper == "SENT" || upper == "ERROR") return upper;
+  const auto number = Count(upper);
+  if (number && *number <= 511) return std::to_string(*number);
+  return std::nullopt;
+}
+
+bool ReadAnswers(std::string_view text, std::optional<std::string> (*name)(std::string_view),
+                 std::vector<std::string>& next, std::string& standing) {
   std::vector<std::string> names;
   for (std::size_t start = 0;;) {
     const auto comma = std::min(text.find(',', start), text.size());
     auto one = name(TrimBlanks(text.substr(start, comma - start), " \t"));
-    if (!one) return std::nullopt;
+    if (!one) return false;
     names.push_back(std::move(*one));
-    if (comma == text.size()) return names;
+    if (comma == text.size()) break;
     start = comma + 1;
   }
+  standing = std::move(names.back());
+  names.pop_back();
+  next = std::move(names);
+  return true;
 }
 
 std::optional<ModemOptions> ParseModemOptions(const std::vector<std::string>& args,
@@ -249,6 +272,13 @@ after its RING: "\r\nDATE = MMDD\r\nTIME = HHMM\r\nNMBR = NUMBER\r\nNAME = NAME\
 (no NAME line without a name). The last close of the device is DTR dropping: the modem
 goes on hook without a result, back to command mode and its start-up settings, and what it
 sent that was not read is dropped; nothing is sent while the device is closed.
+With --gsm: the modem starts in PDU mode, where AT+CMGS is "+CMS ERROR: 302"; AT+CMGF=1
+switches to text mode. AT+CMGS="NUMBER" answers "\r\n> " and takes the text up to Ctrl-Z (a
+CR in it gets a further prompt; Esc cancels, answered OK), then answers as --sms-result says;
+a text over 160 characters is "+CMS ERROR: 305". The log has the text with its Ctrl-Z (\x1A)
+or Esc (\x1B). After each RING the caller is named at once:
+"\r\n+CLIP: \"NUMBER\",129,,,\"NAME\",0\r\n" (145 for a number with +; P and O as
+"\"\",128,,,,1" and ",2").
 Ends on quit, q, SIGINT, SIGTERM or SIGHUP.
 )";
   return help;
