@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/unit/FeedModem.h"
 #include "tools/modem/CallerIdBlock.h"
 #include "tools/modem/EscapedText.h"
 #include "tools/modem/HayesModem.h"
@@ -7,23 +8,7 @@
 namespace zintor::modem {
 namespace {
 
-// Everything the modem sends back for `input`, the final results included, and the commands it
-// heard.
-struct Heard {
-  std::string sent;
-  std::vector<std::string> commands;
-};
-
-Heard Feed(HayesModem& modem, std::string_view input) {
-  Heard out;
-  for (char byte : input) {
-    HayesReply reply;
-    HearByte(modem, byte, reply);
-    out.sent += reply.echo + reply.now + reply.afterHangup;
-    out.commands.insert(out.commands.end(), reply.heard.begin(), reply.heard.end());
-  }
-  return out;
-}
+using test::Feed;
 
 struct Case {
   const char* name;
@@ -87,6 +72,21 @@ TEST(HayesModem, SendsTheFinalResultItWasGivenOrNone) {
   EXPECT_EQ(Feed(numeric, "ATV0\rATD1\r+++ATH\r").sent, "ATV0\r0\rATD1\r0\rATH\r0\r7\r");
 }
 
+TEST(HayesModem, EndsEachDialWithTheNextResultInTurnThenTheStandingOne) {
+  HayesModem modem;
+  modem.nextResults = {"BUSY", "", "NO DIAL TONE"};
+  const std::string call = "ATD1\r+++ATH\r";
+  const std::string ended = "ATD1\r\r\nOK\r\nATH\r\r\nOK\r\n";
+  EXPECT_EQ(Feed(modem, call).sent, ended + "\r\nBUSY\r\n");
+  EXPECT_EQ(Feed(modem, call).sent, ended) << "none: no result";
+  Feed(modem, "ATD1\r");
+  modem.finalResult = "BUSY";  // a change of the standing result leaves the call's own alone
+  EXPECT_EQ(DropCall(modem), "\r\nNO DIAL TONE\r\n");
+  EXPECT_EQ(Feed(modem, call).sent, ended + "\r\nBUSY\r\n");
+  EXPECT_EQ(Feed(modem, "ATD1\r+++ATZ\r").sent, "ATD1\r\r\nOK\r\nATZ\r\r\nOK\r\n\r\nBUSY\r\n");
+  EXPECT_TRUE(modem.nextResults.empty());
+}
+
 TEST(HayesModem, KeepsTheFinalResultApartForItsDelay) {
   HayesModem modem;
   Feed(modem, "ATDT1\r+++\rAT");
@@ -100,7 +100,7 @@ TEST(HayesModem, KeepsTheFinalResultApartForItsDelay) {
 
 TEST(HayesModem, HearsEachCommandOnceAsTyped) {
   HayesModem modem;
-  const Heard heard = Feed(modem, "ATZ\r\r\nATX\bDT5\r+++++\rATH\r");
+  const test::Heard heard = Feed(modem, "ATZ\r\r\nATX\bDT5\r+++++\rATH\r");
   EXPECT_EQ(heard.commands, (std::vector<std::string>{"ATZ", "ATDT5", "+++++", "ATH"}));
 }
 
@@ -112,6 +112,16 @@ TEST(HayesModem, TheFarEndDroppingTheCallEndsItWithTheFinalResult) {
   EXPECT_EQ(DropCall(modem), "\r\nNO DIAL TONE\r\n");
   EXPECT_FALSE(modem.offHook);
   EXPECT_EQ(Feed(modem, "+++++\rATH\r").sent, "+++++\rATH\r\r\nOK\r\n");
+}
+
+TEST(HayesModem, DtrDroppingBringsBackAFreshModemWithItsBehaviour) {
+  HayesModem modem;
+  modem.finalResult = "BUSY";
+  modem.refused = {"ATZ"};
+  Feed(modem, "ATE0V0Q1\rATDT1\r+++AT");
+  DropDtr(modem);
+  EXPECT_EQ(Feed(modem, "AT\rATD1\r+++ATH\rATZ\r").sent,
+            "AT\r\r\nOK\r\nATD1\r\r\nOK\r\nATH\r\r\nOK\r\n\r\nBUSY\r\nATZ\r\r\nERROR\r\n");
 }
 
 TEST(HayesModem, RingsInTheCurrentResultForm) {
@@ -148,8 +158,7 @@ TEST(CallerIdBlock, IsWhatAModemSendsInEachForm) {
       {"callerid", "\r\nCallerID: 5551234\r\n", "\r\nCallerID: P\r\n"},
       {"diverting", "\r\nDiverting number: 5551234\r\n", "\r\nDiverting number: P\r\n"},
       {"ndid", "\r\nNDID=35655023\r\n", "\r\nNDID=35655023\r\n"},
-      {"clip", "\r\n+CLIP: \"5551234\",129,,,\"JOHN DOE\",0\r\n",
-       "\r\n+CLIP: \"\",128,,,\"\",1\r\n"},
+      {"clip", "\r\n+CLIP: \"5551234\",129,,,\"JOHN DOE\",0\r\n", "\r\n+CLIP: \"\",128,,,,1\r\n"},
       {"digits", "\r\n5551234\r\n", "\r\nP\r\n"},
       {"sdmf", "\r\n040F303330353039303735353531323334EC\r\n", "\r\n04093033303530393037500B\r\n"},
       {"mdmf", "\r\n801D0108303330353039303702073535353132333407084A4F484E20444F451A\r\n",

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/text/TrimBlanks.h"
+#include "tools/modem/GsmCommands.h"
 
 namespace zintor::modem {
 namespace {
@@ -143,12 +144,7 @@ const CallerIdFormat kFormats[] = {
        return Lines({"NDID=" + std::string(kCalledNumber)});
      }},
     {"clip", "+CLIP: \"NUMBER\",129,,,\"NAME\",0 (GSM)",
-     [](const CallerIdCall& c, const DateTime&) {
-       const std::string validity = c.number == "P" ? "1" : c.number == "O" ? "2" : "0";
-       const std::string number = Withheld(c) ? "" : c.number;
-       return Lines({"+CLIP: \"" + number + "\"," + (number.empty() ? "128" : "129") + ",,,\"" +
-                     c.name + "\"," + validity});
-     }},
+     [](const CallerIdCall& c, const DateTime&) { return ClipLine(c); }},
     {"digits", "the number alone on its line (ELINK)",
      [](const CallerIdCall& c, const DateTime&) { return Lines({c.number}); }},
     {"sdmf", "the single-data message in hex, unformatted (AT+VCID=2)",

@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/modem/CallerIdBlock.h"
 
@@ -12,6 +13,7 @@ struct ControlCommand {
   enum class Kind {
     kRing,
     kResult,
+    kSmsResult,
     kHangupLine,
     kRefuse,
     kAccept,
@@ -24,6 +26,7 @@ struct ControlCommand {
   Kind kind = Kind::kRing;
   int count = 1;                           // rings, for kRing
   std::string text;                        // the result, command or bytes
+  std::vector<std::string> before;         // kResult, kSmsResult: the answers to the next calls
   CallerIdCall caller;                     // for kCallerId
   const CallerIdFormat* format = nullptr;  // for kCallerIdFormat
 };
