@@ -3,11 +3,11 @@
 #include <string>
 #include <string_view>
 
-#include "dispatcher/CallerId.h"
 #include "dispatcher/ColorPairs.h"
 #include "dispatcher/Dispatcher.h"
 #include "dispatcher/ModemLiveness.h"
 #include "dispatcher/ModemText.h"
+#include "dispatcher/RingSeries.h"
 #include "dispatcher/StatusLine.h"
 #include "platform/process/FatalError.h"
 #include "toolkit/Pause.h"
@@ -44,15 +44,17 @@ InitAnswer AwaitInitAnswer(Dispatcher& d, ResponseBuffer& response, ModemLivenes
 
 // Counts rings until the user leaves, looking at the keyboard before the port. At most one ring
 // is counted in a pass, and only in a pass that received bytes. The caller-ID reader looks at the
-// same bytes; whoever it names belongs to this series of rings and is forgotten after each page.
-// Without a keyboard the modem's silence is watched (ModemLiveness).
+// same bytes; whoever it names belongs to this series of rings (RingSeries.h). Without a keyboard
+// the modem's silence is watched (ModemLiveness).
 void CountRings(Dispatcher& d, ResponseBuffer& response, ModemLiveness& liveness) {
   Console& con = d.con;
   liveness.Heard();
   std::int16_t rings = 0;
-  CallerIdReader callerId;
+  RingSeries series;
   for (;;) {
     const KeyCode k = ReadKey(con);
+    const MonotonicTime now = con.clock.MonotonicNow();
+    EndQuietSeries(series, now);
     if (k == key::kEsc || k == key::kAltQ) {
       SetColor(con, kOrdinaryText);
       WriteStatusLine(d, d.StatusText);
@@ -60,8 +62,8 @@ void CountRings(Dispatcher& d, ResponseBuffer& response, ModemLiveness& liveness
       return;
     }
     if (k == key::kUp) {
-      CallPager(d, callerId.caller.number);
-      callerId = {};
+      CallPager(d, SeriesCaller(series).digits);
+      EndSeries(series);
       liveness.Heard();
       SetColor(con, kOrdinaryText);
       WriteStatusLine(d, d.StatusText);
@@ -72,13 +74,14 @@ void CountRings(Dispatcher& d, ResponseBuffer& response, ModemLiveness& liveness
       received = true;
       liveness.Heard();
       const std::string chunk = d.serial.TakeBytes();
-      AppendResponse(response, ReadCallerId(callerId, chunk));
+      AppendResponse(response, ReadCallerId(series.callerId, chunk));
       if (TakeRing(response)) {
         ++rings;
-        ShowRingCounted(d, rings, CallerText(callerId.caller));
+        RingHeard(series, now);
+        ShowRingCounted(d, rings, CallerText(SeriesCaller(series)));
         if (rings >= d.RingsNeeded) {
-          CallPager(d, callerId.caller.number);
-          callerId = {};
+          CallPager(d, SeriesCaller(series).digits);
+          EndSeries(series);
           liveness.Heard();
           rings = 0;
           ShowRingCount(con, rings);
