@@ -7,6 +7,7 @@ need=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libvterm-dev libbenchmark-dev clang
           libclang-rt-14-dev clang-format mandoc dpkg-dev file)
+packages+=(lintian systemd systemd-container mmdebstrap)  # packaging: lint, unit, booted Debian
 [ "${1:-}" = "--bench" ] && packages+=(mgetty)
 for pkg in "${packages[@]}"; do
   have "$pkg" || need+=("$pkg")
