@@ -29,27 +29,9 @@ wait_for() {
 }
 
 static=${ZINTOR_STATIC:-ON}
-# The compiler cache, where there is one, spares the second build the compiling; the check is then
-# of everything after it (linking, stripping, the files' times and order, the build folder).
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-
-# Builds the package in the folder $1, as the README says; prints the package's path.
-build_package() {
-  local build=$1
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-    -DZINTOR_TESTS=OFF -DZINTOR_STATIC="$static" "${launcher[@]}" >/dev/null
-  cmake --build "$build" >&2
-  rm -f "$build"/zintor_*.deb
-  (cd "$build" && cpack -G DEB >/dev/null)
-  local debs=("$build"/zintor_*_*.deb)
-  ((${#debs[@]} == 1)) && [ -f "${debs[0]}" ] || fail "expected one package, found: ${debs[*]}"
-  echo "${debs[0]}"
-}
-
 build=build-package
 echo "== building the package in $build/ (ZINTOR_STATIC=$static)"
-deb=$(build_package "$build")
+deb=$(tools/build-package.sh "$build")
 echo "== $deb: $(stat -c %s "$deb") bytes"
 
 echo "== lintian --pedantic"
@@ -59,7 +41,9 @@ lint=$(lintian --pedantic "$deb" 2>&1 | grep -v 'running with root privileges' |
 [ -z "$lint" ] || fail "lintian: $lint"
 
 echo "== the same package from a second build in another folder"
-again=$(build_package build-package-again)
+# With a compiler cache the second build compiles nothing: the check is then of everything after
+# the compiler (linking, stripping, the files' times and order, the build folder's name).
+again=$(tools/build-package.sh build-package-again)
 if ! cmp -s "$deb" "$again"; then
   diff <(dpkg-deb -c "$deb") <(dpkg-deb -c "$again") >&2 || true
   diff <(dpkg-deb -I "$deb") <(dpkg-deb -I "$again") >&2 || true
