@@ -136,8 +136,12 @@ check "the unit is not in /usr/lib/systemd/system" \
 [ "$(in_box systemctl is-active zintor || true)" = inactive ] || fail "zintor runs before it is enabled"
 [ "$(in_box readlink /var/lib/zintor)" = private/zintor ] ||
   fail "/var/lib/zintor is not the link to systemd's private folder"
+exposure=$(in_box systemd-analyze security --no-pager zintor |
+  sed -n 's/^→ Overall exposure level for .*: \([0-9.]*\) .*/\1/p')
+awk -v e="$exposure" 'BEGIN { exit !(e != "" && e <= 2.0) }' ||
+  fail "systemd-analyze security rates the unit ${exposure:-unknown}, above 2.0"
 restart=$(in_box systemctl show -P RestartUSec zintor)
-echo "   disabled; restarts after $restart ($(in_box systemctl show -P Restart zintor))"
+echo "   disabled; exposure $exposure; restarts after $restart ($(in_box systemctl show -P Restart zintor))"
 
 echo "== zinmodem in the container, its device a serial port's look-alike"
 # zinmodem runs as a service of its own. Its pseudo-terminal gets what udev gives a serial port
