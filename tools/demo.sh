@@ -4,9 +4,9 @@
 # build/demo/Pager.log. In zintor: Esc leaves the ring watcher, Up pages at once, Q quits.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup-machine.sh
+tools/setup-machine.sh --demo
 echo "Building zintor and zinmodem in build/ (a minute or so the first time)..."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZINTOR_TESTS=OFF >/dev/null
 cmake --build build --target zintor zinmodem
 demo=$PWD/build/demo
 mkdir -p "$demo"

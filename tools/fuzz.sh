@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
 shift || true
-tools/setup-machine.sh
+tools/setup-machine.sh --fuzz
 CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZINTOR_FUZZ=ON -DZINTOR_TESTS=OFF >/dev/null
 targets=("$@")

@@ -10,7 +10,7 @@
 #   ZINTOR_STATIC=OFF tools/package-check.sh  programs linked against the shared libraries
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup-machine.sh
+tools/setup-machine.sh --package
 
 fail() {
   echo "package check: $*" >&2

@@ -42,6 +42,9 @@ TEST(ModemOptions, ReadsEveryOptionInBothForms) {
   EXPECT_EQ(o->ringGap, 500ms);
   EXPECT_EQ(o->vanishAfter, 3s);
   EXPECT_TRUE(o->verbose);
+  EXPECT_EQ(Parse({"--ring-every", "0.05"})->ringEvery, 50ms);
+  EXPECT_EQ(Parse({"--ring-every", "86400"})->ringEvery, 24h);
+  EXPECT_EQ(Parse({"--ring-gap", "0"})->ringGap, 0s);
   EXPECT_EQ(Parse({"--result", "none"})->result, "");
   EXPECT_EQ(Parse({"--result", "No Dial Tone"})->result, "NO DIAL TONE");
   EXPECT_TRUE(Parse({"--help"})->help);
@@ -59,12 +62,21 @@ TEST(ModemOptions, RejectsMistakesWithAReason) {
       {{"--ring-every", "0"}, "--ring-every: seconds above 0, not \"0\""},
       {{"--ring-every=0.0"}, "--ring-every: seconds above 0, not \"0.0\""},
       {{"--rings", "2x"}, "--rings: a count, not \"2x\""},
+      // Periods too short to be a ring cadence, or longer than a day.
+      {{"--ring-every", "1e-9"}, "--ring-every: seconds from 0.05 to 86400, not \"1e-9\""},
+      {{"--ring-every=0.049"}, "--ring-every: seconds from 0.05 to 86400, not \"0.049\""},
+      {{"--ring-every", "86401"}, "--ring-every: seconds from 0.05 to 86400, not \"86401\""},
+      {{"--ring-gap", "0.001"}, "--ring-gap: 0 or seconds from 0.05 to 86400, not \"0.001\""},
+      {{"--result-delay", "1e-7"}, "--result-delay: 0 or seconds from 0.05 to 86400, not \"1e-7\""},
+      {{"--vanish-after", "1e9"}, "--vanish-after: 0 or seconds from 0.05 to 86400, not \"1e9\""},
       {{"--link"}, "--link needs a value"},
       {{"--colour", "blue"}, "unknown option --colour"},
       {{"--bogus"}, "unknown option --bogus"},
       {{"--bogus=1"}, "unknown option --bogus"},
       {{"-x"}, "unknown option -x"},
       {{"extra"}, "unknown argument extra"},
+      {{"--verbose=1"}, "--verbose takes no value"},
+      {{"-v", "--version"}, "--version is given alone"},
       {{"--result-delay=nan"}, "--result-delay: seconds, not \"nan\""},
       {{"--refuse", ""}, "--refuse: a command, not \"\""},
       {{"--caller-id", ",JOHN"},

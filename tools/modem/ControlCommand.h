@@ -30,4 +30,7 @@ struct ControlCommand {
 // gives nullopt and says why in `error`.
 std::optional<ControlCommand> ParseControlCommand(std::string_view line, std::string& error);
 
+// The control commands' part of --help, one entry per command.
+std::string ControlCommandHelp();
+
 }  // namespace zintor::modem
