@@ -48,6 +48,11 @@ TEST(ModemOptions, ReadsEveryOptionInBothForms) {
   EXPECT_EQ(Parse({"--result", "none"})->result, "");
   EXPECT_EQ(Parse({"--result", "No Dial Tone"})->result, "NO DIAL TONE");
   EXPECT_TRUE(Parse({"--help"})->help);
+  // The first of --help and --version answers; what follows it is not read.
+  EXPECT_TRUE(Parse({"-v", "--version", "--help"})->version);
+  EXPECT_FALSE(Parse({"-v", "--version", "--help"})->help);
+  EXPECT_TRUE(Parse({"--help", "--version", "--bogus"})->help);
+  EXPECT_FALSE(Parse({"--help", "--version", "--bogus"})->version);
 }
 
 TEST(ModemOptions, RejectsMistakesWithAReason) {
@@ -76,7 +81,7 @@ TEST(ModemOptions, RejectsMistakesWithAReason) {
       {{"-x"}, "unknown option -x"},
       {{"extra"}, "unknown argument extra"},
       {{"--verbose=1"}, "--verbose takes no value"},
-      {{"-v", "--version"}, "--version is given alone"},
+      {{"--bogus", "--help"}, "unknown option --bogus"},
       {{"--result-delay=nan"}, "--result-delay: seconds, not \"nan\""},
       {{"--refuse", ""}, "--refuse: a command, not \"\""},
       {{"--caller-id", ",JOHN"},

@@ -26,6 +26,7 @@ struct ModemOptions {
   bool callerIdCompact = false;          // caller-ID lines without blanks around '='
   bool verbose = false;                  // report the line's traffic on standard error
   bool help = false;
+  bool version = false;
 };
 
 // Reads the arguments after the program name. On a mistake returns nullopt and says why in
