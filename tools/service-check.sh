@@ -40,8 +40,11 @@ mkdir -p "$cache"
 find "$cache" -name '*.tar' -mtime +30 -delete
 if [ ! -f "$tarball" ]; then
   echo "== a minimal Debian root: mmdebstrap ${recipe[*]} (once; kept in $cache)"
-  mmdebstrap --quiet "${recipe[@]}" "$tarball.new" || fail "mmdebstrap could not make the root"
-  mv "$tarball.new" "$tarball"
+  if ! mmdebstrap --quiet "${recipe[@]}" "$tarball.$$.tar"; then
+    rm -f "$tarball.$$.tar"
+    fail "mmdebstrap could not make the root"
+  fi
+  mv "$tarball.$$.tar" "$tarball"
 fi
 
 work=$(mktemp -d /var/tmp/zintor-service-check.XXXXXX)
