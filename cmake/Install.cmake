@@ -39,7 +39,8 @@ add_custom_target(gzipped_docs ALL DEPENDS ${man_files} ${gzipped})
 # place, with the restart back-off that the systemd of the building machine (the release the
 # package is for) understands: from systemd 254 on, a delay growing from 10 s to 5 min over the
 # failed starts; before it, one fixed minute.
-set(ZINTOR_SYSTEMD_VERSION "" CACHE STRING "The systemd version the unit is for (empty: this machine's)")
+set(ZINTOR_SYSTEMD_VERSION "" CACHE STRING
+    "The systemd version the unit is for (empty: this machine's)")
 set(systemd_version ${ZINTOR_SYSTEMD_VERSION})
 if(NOT systemd_version)
   execute_process(COMMAND systemctl --version OUTPUT_VARIABLE systemctl_out ERROR_QUIET)

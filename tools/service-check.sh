@@ -4,7 +4,8 @@
 # on this machine), boots it with systemd-nspawn -b and, inside, through systemctl and journalctl:
 # installs the package (the unit there and disabled), writes the settings as the README says,
 # enables and starts zintor on zinmodem, makes a page with two rings (its event lines in the
-# journal at their priorities, the record in the log), stops it (the lock file goes), makes the
+# journal at their priorities, the record in the log), installs the package again (zintor is
+# restarted, as on an upgrade), stops it (the lock file goes), makes the
 # modem vanish (systemd starts zintor again), and purges the package (no unit, no process, no
 # state left). Needs root and a machine that can boot a container; says so plainly where it cannot.
 set -euo pipefail
@@ -116,7 +117,8 @@ boot_state() {
   [ "$state" = running ] || [ "$state" = degraded ]
 }
 wait_for 60 "boot of the container" boot_state
-echo "   booted: $(in_box systemctl is-system-running || true), $(in_box systemctl --version | head -n 1)"
+echo "   booted ($(in_box systemctl is-system-running || true)):" \
+  "$(in_box systemctl --version | head -n 1)"
 
 check() {
   local what=$1
@@ -136,7 +138,8 @@ check "the unit is not in /usr/lib/systemd/system" \
   in_box test -f /usr/lib/systemd/system/zintor.service
 [ "$(in_box systemctl is-enabled zintor || true)" = disabled ] ||
   fail "the unit is not installed disabled: $(in_box systemctl is-enabled zintor || true)"
-[ "$(in_box systemctl is-active zintor || true)" = inactive ] || fail "zintor runs before it is enabled"
+[ "$(in_box systemctl is-active zintor || true)" = inactive ] ||
+  fail "zintor runs before it is enabled"
 [ "$(in_box readlink /var/lib/zintor)" = private/zintor ] ||
   fail "/var/lib/zintor is not the link to systemd's private folder"
 exposure=$(in_box systemd-analyze security --no-pager zintor |
@@ -144,7 +147,8 @@ exposure=$(in_box systemd-analyze security --no-pager zintor |
 awk -v e="$exposure" 'BEGIN { exit !(e != "" && e <= 2.0) }' ||
   fail "systemd-analyze security rates the unit ${exposure:-unknown}, above 2.0"
 restart=$(in_box systemctl show -P RestartUSec zintor)
-echo "   disabled; exposure $exposure; restarts after $restart ($(in_box systemctl show -P Restart zintor))"
+echo "   disabled; exposure $exposure; restarts after $restart" \
+  "($(in_box systemctl show -P Restart zintor))"
 
 echo "== zinmodem in the container, its device a serial port's look-alike"
 # zinmodem runs as a service of its own. Its pseudo-terminal gets what udev gives a serial port
@@ -177,7 +181,8 @@ check "no settings in /var/lib/private/zintor" in_box test -s /var/lib/private/z
 
 echo "== systemctl enable --now zintor"
 in_box systemctl daemon-reload
-in_box systemctl enable --now zintor >/dev/null 2>&1 || fail "enable --now: $(in_box systemctl status zintor)"
+in_box systemctl enable --now zintor >/dev/null 2>&1 ||
+  fail "enable --now: $(in_box systemctl status zintor)"
 [ "$(in_box systemctl is-enabled zintor)" = enabled ] || fail "zintor is not enabled"
 wait_for 20 "waiting for calls in the journal" journal_has "Now Waiting For RINGS"
 moved=$(in_box journalctl -b --no-pager | grep -i 'migrat' | grep -i zintor || true)
@@ -210,11 +215,24 @@ check_priorities() {
     level=${entry%% *}
     text=${entry#* }
     journal -p "$level..$level" | grep -qxF -- "$text" ||
-      fail "\"$text\" is not in the journal at priority $level: $(journal -o json | grep -F -- "$text" | head -n 1)"
+      fail "\"$text\" is not in the journal at priority $level:" \
+        "$(journal -o json | grep -F -- "$text" | head -n 1)"
   done
 }
 check_priorities "${priorities[@]}"
 echo "   $(journal | wc -l) lines, each at its priority; the record in /var/lib/zintor/Pager.log"
+
+echo "== the package installed again, as an upgrade: the running zintor is restarted"
+before=$(in_box systemctl show -P MainPID zintor)
+in_box dpkg -i "$package" >"$work/apt.log" 2>&1 || fail "dpkg -i: $(cat "$work/apt.log")"
+new_main_pid() {
+  local pid
+  pid=$(in_box systemctl show -P MainPID zintor)
+  [ "$pid" != 0 ] && [ "$pid" != "$before" ]
+}
+wait_for 10 "restart of zintor by the upgrade" new_main_pid
+wait_for 20 "waiting for calls after the upgrade" waited 3
+[ "$(in_box systemctl is-enabled zintor)" = enabled ] || fail "the upgrade disabled zintor"
 
 echo "== the lock file while zintor holds the port, and systemctl stop"
 device=$(in_box readlink -f /run/modem)
@@ -230,7 +248,7 @@ check "$lock is left behind by the stop" in_box test ! -e "$lock"
 
 echo "== the modem vanishes: systemd starts zintor again"
 in_box systemctl start zintor
-wait_for 20 "waiting for calls after the start" waited 3
+wait_for 20 "waiting for calls after the start" waited 4
 first=$(in_box systemctl show -P MainPID zintor)
 modem vanish
 restarted() {
@@ -246,7 +264,7 @@ modem_ended() { ! in_box systemctl is-active --quiet zinmodem; }
 wait_for 10 "end of the vanished zinmodem" modem_ended
 start_modem
 wait_for 30 "waiting for calls on the modem plugged in again" \
-  waited 4
+  waited 5
 echo "   restarted $(in_box systemctl show -P NRestarts zintor) times, waiting for calls again"
 
 echo "== apt purge zintor, enabled and running"
@@ -262,5 +280,7 @@ done
 [ "$(in_box systemctl show -P LoadState zintor)" = not-found ] ||
   fail "systemd still knows the unit: $(in_box systemctl status zintor)"
 [ "$(in_box systemctl is-active zintor || true)" = inactive ] || fail "zintor is still active"
-in_box sh -c 'cat /proc/[0-9]*/comm 2>/dev/null' | grep -qx zintor && fail "a zintor process is left"
-echo "== service check passed: installed, enabled, paged, stopped, restarted and purged under systemd"
+if in_box sh -c 'cat /proc/[0-9]*/comm 2>/dev/null' | grep -qx zintor; then
+  fail "a zintor process is left"
+fi
+echo "== service check passed: installed, enabled, paged, stopped, restarted, purged under systemd"
