@@ -20,7 +20,8 @@ void ClearStatusLine(Console& con) {
 
 void WriteStatusLine(Dispatcher& d, std::string_view text, bool lineEnd) {
   Locate(d.con, kStatusRow, kStatusColumn);
-  Print(d.con, text, lineEnd);
+  // Cut to the line, so that nothing is left standing on the frame or beyond it.
+  Print(d.con, text.substr(0, kStatusWidth), lineEnd);
   const std::string_view event = TrimBlanks(text);
   if (!event.empty()) d.events.Line(event);
 }

@@ -12,8 +12,8 @@ namespace zintor {
 // Writes 41 blanks over the status line in the current colours; the cursor goes back to its start.
 // A mere clearing is no event.
 void ClearStatusLine(Console& con);
-// Writes `text` from the start of the status line without clearing it first; a text longer than
-// the line runs on past it. The text, without the blanks at its ends, is an event.
+// Writes `text` from the start of the status line without clearing it first, cut to the line's
+// 41 cells. The whole text, without the blanks at its ends, is an event.
 void WriteStatusLine(Dispatcher& d, std::string_view text, bool lineEnd = false);
 // Clears the status line, then writes `text` on it.
 void ShowStatus(Dispatcher& d, std::string_view text, bool lineEnd = false);

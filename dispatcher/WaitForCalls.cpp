@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "dispatcher/CallerId.h"
 #include "dispatcher/ColorPairs.h"
 #include "dispatcher/Dispatcher.h"
 #include "dispatcher/ModemText.h"
+#include "dispatcher/RingSeries.h"
 #include "dispatcher/StatusLine.h"
 #include "platform/process/FatalError.h"
 #include "toolkit/Pause.h"
@@ -41,13 +41,15 @@ InitAnswer AwaitInitAnswer(Dispatcher& d, ResponseBuffer& response) {
 
 // Counts rings until the user leaves, looking at the keyboard before the port. At most one ring
 // is counted in a pass, and only in a pass that received bytes. The caller-ID reader looks at the
-// same bytes; whoever it names belongs to this series of rings and is forgotten after each page.
+// same bytes; whoever it names belongs to this series of rings (RingSeries.h).
 void CountRings(Dispatcher& d, ResponseBuffer& response) {
   Console& con = d.con;
   std::int16_t rings = 0;
-  CallerIdReader callerId;
+  RingSeries series;
   for (;;) {
     const KeyCode k = ReadKey(con);
+    const MonotonicTime now = con.clock.MonotonicNow();
+    EndQuietSeries(series, now);
     if (k == key::kEsc || k == key::kAltQ) {
       SetColor(con, kOrdinaryText);
       WriteStatusLine(d, d.StatusText);
@@ -55,8 +57,8 @@ void CountRings(Dispatcher& d, ResponseBuffer& response) {
       return;
     }
     if (k == key::kUp) {
-      CallPager(d, callerId.caller.number);
-      callerId = {};
+      CallPager(d, SeriesCaller(series).digits);
+      EndSeries(series);
       SetColor(con, kOrdinaryText);
       WriteStatusLine(d, d.StatusText);
       WriteStatusLine(d, kWaitingText);
@@ -65,13 +67,14 @@ void CountRings(Dispatcher& d, ResponseBuffer& response) {
     if (d.serial.BytesWaiting() > 0) {
       received = true;
       const std::string chunk = d.serial.TakeBytes();
-      AppendResponse(response, ReadCallerId(callerId, chunk));
+      AppendResponse(response, ReadCallerId(series.callerId, chunk));
       if (TakeRing(response)) {
         ++rings;
-        ShowRingCounted(d, rings, CallerText(callerId.caller));
+        RingHeard(series, now);
+        ShowRingCounted(d, rings, CallerText(SeriesCaller(series)));
         if (rings >= d.RingsNeeded) {
-          CallPager(d, callerId.caller.number);
-          callerId = {};
+          CallPager(d, SeriesCaller(series).digits);
+          EndSeries(series);
           rings = 0;
           ShowRingCount(con, rings);
           SetColor(con, kOrdinaryText);

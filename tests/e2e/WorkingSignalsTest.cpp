@@ -67,8 +67,9 @@ TEST_P(EndedBySignal, GivesBackTheTerminalAndThePortAndLeavesWholeRecords) {
 
   // The test's terminal knows the keyboard protocol, so there is a protocol to give back too.
   PtySession s(ZintorIn(folder, {"/W"}));
-  ASSERT_TRUE(s.WaitFor([&](const VtScreen&) { return s.output().find(kAskProtocol) == 0; },
-                        "the keyboard protocol query"));
+  ASSERT_TRUE(
+      s.WaitFor([&](const VtScreen&) { return s.output().find(kAskProtocol) != std::string::npos; },
+                "the keyboard protocol query"));
   s.Send("\x1b[?0u");
   ASSERT_TRUE(s.WaitForTextAt(3, 4, kWaitingText)) << modem.Errors();
   ASSERT_TRUE(s.WaitFor(

@@ -114,14 +114,19 @@ TEST_F(CallPagerTest, OutputAfterTheResultsChunkStaysForTheWatcher) {
   EXPECT_EQ(modem.TakeBytes(), "RING");
 }
 
-TEST_F(CallPagerTest, LongNumbersRunPastTheStatusLine) {
+// The status text is cut to the status line's 41 cells: nothing runs over the window's frame, and
+// nothing is left standing after the page. The event line tells the whole dial string.
+TEST_F(CallPagerTest, LongNumbersAreCutToTheStatusLine) {
   d.config.PagerNumber = "1-800-555-0199,,,";
-  d.config.Data = "5551234567#######";
-  CallPager(d);
-  EXPECT_EQ(TimesOf("ATDT1-800-555-0199,,,5551234567#######"), std::vector<double>{30});
-  EXPECT_EQ(StatusHistory()[1], "CALLING ; 1-800-555-0199,,,5551234567####");
-  // Clearing covers 41 cells: what ran past them stays.
-  EXPECT_EQ(fake::CellsText(h.con.screen, 3, 4, 47), Line("NO CARRIER") + "###");
+  d.config.Data = "5551234567%N####";
+  CallPager(d, "12345678901234567890");
+  const std::string dialled = "1-800-555-0199,,,555123456712345678901234567890####";
+  EXPECT_EQ(TimesOf("ATDT" + dialled), std::vector<double>{30});
+  EXPECT_EQ(StatusHistory()[1], "CALLING ; 1-800-555-0199,,,55512345671234");
+  for (const auto& frame : h.world.frames)
+    EXPECT_EQ(fake::CellsText(frame, 3, 45, 80), std::string(36, ' '));
+  EXPECT_EQ(fake::CellsText(h.con.screen, 3, 4, 80), Line("NO CARRIER") + std::string(36, ' '));
+  EXPECT_EQ(h.world.events[1].text, "CALLING ; " + dialled);
 }
 
 TEST_F(CallPagerTest, TheCallersDigitsAreDialledAndShownWhereDataHoldsTheMark) {

@@ -53,13 +53,22 @@ constexpr ControlEntry kCommands[] = {
        c.count = digits && rest.size() <= 4 ? std::stoi(std::string(rest)) : 0;
        return c.count == 0 ? "takes a count from 1 to 9999" : nullptr;
      }},
-    {"result", "TEXT", "set the final result: NO CARRIER, BUSY, NO DIAL TONE or none",
+    {"result", "TEXT[,TEXT]...",
+     "set the final result: NO CARRIER, BUSY, NO DIAL TONE or none; given\n"
+     "a list, the next dials end with its results in turn, and every later\n"
+     "one with the last",
      Kind::kResult,
      [](std::string_view rest, ControlCommand& c) -> const char* {
-       const auto result = FinalResultName(rest);
-       if (!result) return "is NO CARRIER, BUSY, NO DIAL TONE or none";
-       c.text = *result;
-       return nullptr;
+       if (ReadAnswers(rest, FinalResultName, c.before, c.text)) return nullptr;
+       return "is NO CARRIER, BUSY, NO DIAL TONE or none, or a list of them";
+     }},
+    {"sms-result", "ANSWER[,ANSWER]...",
+     "set the answer to a message (--gsm): sent, ERROR, a number N for\n"
+     "+CMS ERROR: N, or none; a list as for result",
+     Kind::kSmsResult,
+     [](std::string_view rest, ControlCommand& c) -> const char* {
+       if (ReadAnswers(rest, SmsAnswerName, c.before, c.text)) return nullptr;
+       return "is sent, ERROR, a number from 0 to 511 or none, or a list of them";
      }},
     {"hangup-line", "",
      "the far end hangs up: a modem off hook goes on hook and sends the\n"
@@ -85,6 +94,12 @@ constexpr ControlEntry kCommands[] = {
        if (!caller) return "takes a number (P private, O out of the area) and a name, if any";
        c.caller = *caller;
        return nullptr;
+     }},
+    {"caller-id-format", "FORM", "announce callers in FORM from now on (as --caller-id-format)",
+     Kind::kCallerIdFormat,
+     [](std::string_view rest, ControlCommand& c) -> const char* {
+       c.format = FindCallerIdFormat(rest);
+       return c.format ? nullptr : "takes a form listed under Caller-ID forms";
      }},
     {"vanish", "", "close the pseudo-terminal, as if the modem were unplugged", Kind::kVanish,
      NoArgument},

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/text/TrimBlanks.h"
 #include "tools/modem/ControlCommand.h"
 #include "tools/modem/HelpColumns.h"
 
@@ -95,14 +96,14 @@ constexpr OptionEntry kOptions[] = {
        o.refuse.push_back(v);
        return nullptr;
      }},
-    {"--result", "", "TEXT",
+    {"--result", "", "TEXT[,TEXT]...",
      "final result after ATH (or ATZ) ends a call: \"NO CARRIER\" (default),\n"
-     "\"BUSY\", \"NO DIAL TONE\", or none to send nothing",
+     "\"BUSY\", \"NO DIAL TONE\", or none to send nothing; given a list, the\n"
+     "first dials end with its results in turn, and every later one with\n"
+     "the last (BUSY,BUSY,NO CARRIER)",
      [](ModemOptions& o, const std::string& v) -> const char* {
-       const auto result = FinalResultName(v);
-       if (!result) return "\"NO CARRIER\", \"BUSY\", \"NO DIAL TONE\" or none";
-       o.result = *result;
-       return nullptr;
+       if (ReadAnswers(v, FinalResultName, o.nextResults, o.result)) return nullptr;
+       return "\"NO CARRIER\", \"BUSY\", \"NO DIAL TONE\" or none";
      }},
     {"--result-delay", "", "SEC",
      "seconds from the OK of the hang-up to the final result (default 0.5)",
@@ -137,9 +138,31 @@ constexpr OptionEntry kOptions[] = {
        return o.callerId ? nullptr
                          : "NUMBER[,NAME] in printable characters, no blank in the number";
      }},
-    {"--caller-id-compact", "", "",
-     "write the caller-ID lines without blanks around = (NMBR=5551234)",
-     Switch<&ModemOptions::callerIdCompact>},
+    {"--caller-id-format", "", "FORM",
+     "announce callers in FORM (default block); the forms are listed below",
+     [](ModemOptions& o, const std::string& v) -> const char* {
+       o.callerIdFormat = FindCallerIdFormat(v);
+       return o.callerIdFormat ? nullptr : "a form listed under Caller-ID forms";
+     }},
+    {"--caller-id-compact", "", "", "the same as --caller-id-format compact",
+     [](ModemOptions& o, const std::string&) -> const char* {
+       o.callerIdFormat = FindCallerIdFormat("compact");
+       return nullptr;
+     }},
+    {"--gsm", "", "",
+     "play a GSM modem: short messages in text mode (AT+CMGF=1, then\n"
+     "AT+CMGS=\"NUMBER\", the \"> \" prompt, the text, Ctrl-Z; Esc cancels)\n"
+     "and +CLIP naming the caller after each RING",
+     Switch<&ModemOptions::gsm>},
+    {"--sms-result", "", "ANSWER[,ANSWER]...",
+     "with --gsm, the answer to a message: sent (default: +CMGS: <reference>\n"
+     "and OK), ERROR, a number N for +CMS ERROR: N, or none for no answer at\n"
+     "all; given a list, the first messages get its answers in turn, and\n"
+     "every later one the last",
+     [](ModemOptions& o, const std::string& v) -> const char* {
+       if (ReadAnswers(v, SmsAnswerName, o.nextSmsAnswers, o.smsAnswer)) return nullptr;
+       return "sent, ERROR, a number from 0 to 511 or none";
+     }},
     {"--verbose", "-v", "", "report on standard error what the modem hears and sends",
      Switch<&ModemOptions::verbose>},
     {"--help", "-h", "", "show this text", Switch<&ModemOptions::help>},
@@ -160,6 +183,32 @@ std::optional<std::string> FinalResultName(std::string_view name) {
   if (upper == "NONE") return std::string();
   if (upper == "NO CARRIER" || upper == "BUSY" || upper == "NO DIAL TONE") return upper;
   return std::nullopt;
+}
+
+std::optional<std::string> SmsAnswerName(std::string_view name) {
+  const std::string upper = Upper(name);
+  if (upper == "NONE") return std::string();
+  if (upper == "SENT" || upper == "ERROR") return upper;
+  const auto number = Count(upper);
+  if (number && *number <= 511) return std::to_string(*number);
+  return std::nullopt;
+}
+
+bool ReadAnswers(std::string_view text, std::optional<std::string> (*name)(std::string_view),
+                 std::vector<std::string>& next, std::string& standing) {
+  std::vector<std::string> names;
+  for (std::size_t start = 0;;) {
+    const auto comma = std::min(text.find(',', start), text.size());
+    auto one = name(TrimBlanks(text.substr(start, comma - start), " \t"));
+    if (!one) return false;
+    names.push_back(std::move(*one));
+    if (comma == text.size()) break;
+    start = comma + 1;
+  }
+  standing = std::move(names.back());
+  names.pop_back();
+  next = std::move(names);
+  return true;
 }
 
 std::optional<ModemOptions> ParseModemOptions(const std::vector<std::string>& args,
@@ -216,6 +265,10 @@ Keys, when standard input is a terminal: r rings once, v vanishes, q quits.
 Control commands:
 )";
   help += ControlCommandHelp();
+  help += "\nCaller-ID forms (the number called, where a form tells it, is " +
+          std::string(kCalledNumber) + "):\n";
+  for (const CallerIdFormat& format : CallerIdFormats())
+    help += HelpEntry(format.name, format.help);
   help += R"(
 The modem: characters are taken one at a time, a command ends at CR, LF is ignored and
 backspace deletes. Echo is on (ATE0 and ATE1 switch it); results are words (ATV0 numbers,
@@ -224,8 +277,18 @@ on in real modems, among them), except a refused one (ERROR). ATD dials and stay
 with no result until "+++" (three or more plus signs, a CR after them is swallowed), which
 answers OK; ATH then answers OK and, after --result-delay, the final result. ATZ restores
 echo, words and results. RING is "\r\nRING\r\n". A caller is announced half a --ring-gap
-after its RING: "\r\nDATE = MMDD\r\nTIME = HHMM\r\nNMBR = NUMBER\r\nNAME = NAME\r\n"
-(no NAME line without a name).
+after its RING, by default as
+"\r\nDATE = MMDD\r\nTIME = HHMM\r\nNMBR = NUMBER\r\nNAME = NAME\r\n" (no NAME line without a
+name); the form elsa names the caller in the RING itself. The last close of the device is DTR dropping: the modem
+goes on hook without a result, back to command mode and its start-up settings, and what it
+sent that was not read is dropped; nothing is sent while the device is closed.
+With --gsm: the modem starts in PDU mode, where AT+CMGS is "+CMS ERROR: 302"; AT+CMGF=1
+switches to text mode. AT+CMGS="NUMBER" answers "\r\n> " and takes the text up to Ctrl-Z (a
+CR in it gets a further prompt; Esc cancels, answered OK), then answers as --sms-result says;
+a text over 160 characters is "+CMS ERROR: 305". The log has the text with its Ctrl-Z (\x1A)
+or Esc (\x1B). After each RING the caller is named at once:
+"\r\n+CLIP: \"NUMBER\",129,,,\"NAME\",0\r\n" (145 for a number with +; P and O as
+"\"\",128,,,,1" and ",2").
 Ends on quit, q, SIGINT, SIGTERM or SIGHUP.
 )";
   return help;
