@@ -1,9 +1,11 @@
 #include "dispatcher/Dispatcher.h"
 #include "dispatcher/Usage.h"
 #include "platform/Platform.h"
+#include "platform/process/StandardDescriptors.h"
 #include "platform/terminal/InfoRequest.h"
 
 int main(int argc, char** argv) {
+  zintor::OpenClosedStandardDescriptors();
   if (const auto info = zintor::InfoRequest(argc, argv, "zintor", zintor::kZintorHelp)) {
     return zintor::WriteInfo(*info);
   }

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include "platform/files/PosixFileSystem.h"
+#include "platform/process/EndingSignals.h"
 #include "platform/process/StreamEventLog.h"
 #include "platform/serial/PosixSerialLine.h"
 #include "platform/terminal/PosixTerminal.h"
@@ -10,9 +11,13 @@
 namespace zintor {
 
 // The real machine for a program's main(): clock, terminal, serial line, files and the event
-// lines on standard output.
+// lines on standard output. The signals that end the process are taken (SIGPIPE among them) also
+// where there is no terminal or port; each part that holds something gives it back through its
+// own step, in a fixed order whatever the order of the members below.
 class RealPlatform {
  public:
+  RealPlatform() { TakeEndingSignals(); }
+
   Clock& clock() { return clock_; }
   PosixTerminal& terminal() { return terminal_; }
   Waiter& waiter() { return terminal_; }

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "platform/Clock.h"
 #include "platform/EventLog.h"
 
@@ -9,18 +11,38 @@ namespace zintor {
 // and a line end. The stamp is left out when the environment variable JOURNAL_STREAM is set: the
 // system journal stamps the lines itself. Each line goes out in one write, so that the lines of
 // several programs sharing the output never mix.
+//
+// A line never waits for its reader: the output is written without blocking, and a line that
+// the output cannot take now (a full pipe nobody reads) is dropped and counted; the next line
+// that gets through comes after one that says how many were dropped. Once the reader has gone
+// (EPIPE), nothing more is written. The program's work goes on whatever becomes of its output.
 class StreamEventLog : public EventLog {
  public:
   // `fd` stays the caller's to close.
   StreamEventLog(Clock& clock, int fd);
+  ~StreamEventLog() override;
+  StreamEventLog(const StreamEventLog&) = delete;
+  StreamEventLog& operator=(const StreamEventLog&) = delete;
 
   void Line(std::string_view cp437) override;
 
  private:
+  // The stamp (when lines are stamped), the text and the line end.
+  std::string Stamped(std::string_view utf8);
+  // Writes as much of `bytes` as the output takes now and erases that much; true once all of it
+  // is out.
+  bool Put(std::string& bytes);
+  long WriteNow(std::string_view bytes);
+
   Clock& clock_;
   int fd_;
+  int twin_ = -1;        // a pipe's own non-blocking open of the same pipe
+  bool socket_ = false;  // written with send(), which need not block
   bool active_;
   bool stamped_;
+  bool gone_ = false;  // the reader has gone
+  std::string tail_;   // the end of a line that was written only in part
+  long dropped_ = 0;   // lines dropped since the last that got through
 };
 
 }  // namespace zintor

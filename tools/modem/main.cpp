@@ -3,11 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/process/StandardDescriptors.h"
 #include "platform/terminal/InfoRequest.h"
 #include "tools/modem/ModemLoop.h"
 #include "tools/modem/ModemOptions.h"
 
 int main(int argc, char** argv) {
+  zintor::OpenClosedStandardDescriptors();
   using namespace zintor::modem;
   if (const auto info = zintor::InfoRequest(argc, argv, "zinmodem", ModemHelp())) {
     return zintor::WriteInfo(*info);
