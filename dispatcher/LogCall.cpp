@@ -38,7 +38,7 @@ void LogCall(Dispatcher& d) {
     // One write, then the disk: a record that was written survives a power cut.
     file->Write(CallRecord(now));
     file->Sync();
-    d.events.Line(CalledLine(now));
+    d.events.Line(EventLevel::kNotice, CalledLine(now));
   });
 }
 

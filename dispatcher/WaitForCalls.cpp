@@ -7,6 +7,7 @@
 #include "dispatcher/ColorPairs.h"
 #include "dispatcher/Dispatcher.h"
 #include "dispatcher/ModemText.h"
+#include "dispatcher/ServiceWatch.h"
 #include "dispatcher/StatusLine.h"
 #include "platform/process/FatalError.h"
 #include "toolkit/Pause.h"
@@ -80,7 +81,7 @@ void CountRings(Dispatcher& d, ResponseBuffer& response) {
       }
       LimitResponse(response);
     }
-    if (!received && k == key::kNone) Idle(con, &d.serial);
+    if (!received && k == key::kNone) IdleInRingWait(d);
   }
 }
 
@@ -106,7 +107,7 @@ void WaitForCalls(Dispatcher& d) {
       case InitAnswer::Rejected:
         // The port stays open: the main menu's closing ends it.
         Beep(con);
-        ShowStatus(d, config.Init + " CASUED AN ERROR");
+        ShowProblem(d, config.Init + " CASUED AN ERROR");
         Pause(con, 4s);
         ShowStatus(d, d.StatusText);
         return;
@@ -118,6 +119,7 @@ void WaitForCalls(Dispatcher& d) {
     ClearResponse(response);
     Pause(con, 1s);
     ShowStatus(d, kWaitingText);
+    d.service.Ready();
     CountRings(d, response);
   });
 }

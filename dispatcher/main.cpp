@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
   // Without a terminal the dispatcher writes a line per event instead of its screen's text.
   platform.terminal().SetTextStream(false);
   zintor::Console con(platform.terminal(), platform.clock(), platform.waiter());
-  zintor::Dispatcher dispatcher(con, platform.serial(), platform.files(), platform.events());
+  zintor::Dispatcher dispatcher(con, platform.serial(), platform.files(), platform.events(),
+                                platform.service());
   return zintor::RunDispatcher(dispatcher, zintor::JoinArguments(argc, argv));
 }

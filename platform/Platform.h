@@ -3,6 +3,7 @@
 
 #include "platform/files/PosixFileSystem.h"
 #include "platform/process/EndingSignals.h"
+#include "platform/process/NotifySocket.h"
 #include "platform/process/StreamEventLog.h"
 #include "platform/serial/PosixSerialLine.h"
 #include "platform/terminal/PosixTerminal.h"
@@ -10,10 +11,10 @@
 
 namespace zintor {
 
-// The real machine for a program's main(): clock, terminal, serial line, files and the event
-// lines on standard output. The signals that end the process are taken (SIGPIPE among them) also
-// where there is no terminal or port; each part that holds something gives it back through its
-// own step, in a fixed order whatever the order of the members below.
+// The real machine for a program's main(): clock, terminal, serial line, files, the event lines
+// on standard output and the service manager. The signals that end the process are taken (SIGPIPE
+// among them) also where there is no terminal or port; each part that holds something gives it back
+// through its own step, in a fixed order whatever the order of the members below.
 class RealPlatform {
  public:
   RealPlatform() { TakeEndingSignals(); }
@@ -24,6 +25,7 @@ class RealPlatform {
   SerialLine& serial() { return serial_; }
   FileSystem& files() { return files_; }
   EventLog& events() { return events_; }
+  ServiceManager& service() { return service_; }
 
  private:
   SystemClock clock_;
@@ -31,6 +33,7 @@ class RealPlatform {
   PosixSerialLine serial_{clock_};
   PosixFileSystem files_;
   StreamEventLog events_{clock_, STDOUT_FILENO};
+  NotifySocket service_;
 };
 
 }  // namespace zintor

@@ -13,14 +13,27 @@
 #include "platform/text/Cp437.h"
 
 namespace zintor {
+namespace {
+
+// JOURNAL_STREAM ("device:inode") names the output with this status.
+bool IsJournalStream(const struct stat& st) {
+  const char* stream = std::getenv("JOURNAL_STREAM");
+  unsigned long long device = 0, inode = 0;
+  char end = 0;
+  if (stream == nullptr || std::sscanf(stream, "%llu:%llu%c", &device, &inode, &end) != 2) {
+    return false;
+  }
+  return device == static_cast<unsigned long long>(st.st_dev) &&
+         inode == static_cast<unsigned long long>(st.st_ino);
+}
+
+}  // namespace
 
 StreamEventLog::StreamEventLog(Clock& clock, int fd)
-    : clock_(clock),
-      fd_(fd),
-      active_(fd >= 0 && isatty(fd) != 1),
-      stamped_(std::getenv("JOURNAL_STREAM") == nullptr) {
+    : clock_(clock), fd_(fd), active_(fd >= 0 && isatty(fd) != 1) {
   struct stat st {};
   if (!active_ || fstat(fd, &st) != 0) return;
+  journal_ = IsJournalStream(st);
   socket_ = S_ISSOCK(st.st_mode);
   if (S_ISFIFO(st.st_mode)) {
     // Opened again, the pipe gets a description of its own whose non-blocking mode touches
@@ -35,9 +48,11 @@ StreamEventLog::~StreamEventLog() {
   if (twin_ >= 0) close(twin_);
 }
 
-std::string StreamEventLog::Stamped(std::string_view utf8) {
+std::string StreamEventLog::Stamped(EventLevel level, std::string_view utf8) {
   std::string line;
-  if (stamped_) {
+  if (journal_) {
+    line = "<" + std::to_string(static_cast<int>(level)) + ">";
+  } else {
     const DateTime t = clock_.Now();
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d ", t.year, t.month, t.day,
@@ -76,7 +91,7 @@ bool StreamEventLog::Put(std::string& bytes) {
   return bytes.empty();
 }
 
-void StreamEventLog::Line(std::string_view cp437) {
+void StreamEventLog::Line(EventLevel level, std::string_view cp437) {
   if (!active_ || gone_) return;
   if (!tail_.empty() && !Put(tail_)) {
     ++dropped_;
@@ -84,11 +99,12 @@ void StreamEventLog::Line(std::string_view cp437) {
   }
   std::string out;
   if (dropped_ > 0) {
-    out = Stamped(std::to_string(dropped_) + (dropped_ == 1 ? " event line" : " event lines") +
-                  " dropped: the output took no more");
+    out = Stamped(EventLevel::kWarning, std::to_string(dropped_) +
+                                            (dropped_ == 1 ? " event line" : " event lines") +
+                                            " dropped: the output took no more");
   }
   // Control characters become their PC glyphs: a line end inside the text cannot split the line.
-  out += Stamped(Cp437ToUtf8(cp437));
+  out += Stamped(level, Cp437ToUtf8(cp437));
   const std::size_t whole = out.size();
   Put(out);
   if (out.size() == whole) {

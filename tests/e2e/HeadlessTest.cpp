@@ -1,6 +1,6 @@
 // zintor run as a service runs it: /W with standard input from /dev/null and standard output
 // into a pipe. Two rings make a page; zintor writes a line per event, stamped with the local
-// time unless the journal takes the lines; SIGTERM ends it with the port free for the next one.
+// time unless its output is the journal's; SIGTERM ends it with the port free for the next one.
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -112,14 +112,17 @@ TEST(Headless, APageAsStampedLinesThenSigtermFreesThePort) {
   ASSERT_NE(stamped, -1) << lines[7].stamp;
   EXPECT_LE(std::abs(std::difftime(RecordTime(log), stamped)), 1.0) << lines[7].stamp << " " << log;
 
-  // The port is free: the next zintor takes it. Under the journal its lines carry no stamp.
+  // The port is free: the next zintor takes it. A JOURNAL_STREAM handed down from a parent whose
+  // output was the journal names another stream than this output: the lines keep their stamps.
   Launch next = Headless(folder, {"/W"});
   next.env = {{"JOURNAL_STREAM", "8:12345"}};
   PtySession again(next);
   ASSERT_TRUE(WaitForLine(again, std::string(kWaitingText))) << modem.Errors();
   again.Signal(SIGTERM);
   ASSERT_TRUE(again.WaitForExit());
-  EXPECT_EQ(again.output(), "Sending;ATZ\n" + std::string(kWaitingText) + "\n");
+  EXPECT_EQ(Texts(again.output()),
+            (std::vector<std::string>{"Sending;ATZ", std::string(kWaitingText)}));
+  for (const auto& line : Lines(again.output())) EXPECT_FALSE(line.stamp.empty()) << line.text;
   EXPECT_EQ(folder.Read("Pager.log"), log) << "no page more";
 }
 
