@@ -56,7 +56,8 @@ void CallHandler(const struct sigaction& a, int sig, siginfo_t* info, void* cont
 }
 
 void RunSteps() {
-  for (EndingStep order : {EndingStep::kTerminal, EndingStep::kPort, EndingStep::kFiles}) {
+  for (EndingStep order : {EndingStep::kServiceManager, EndingStep::kTerminal, EndingStep::kPort,
+                           EndingStep::kFiles}) {
     for (Step& s : gSteps) {
       void (*undo)(int) = s.undo.load();
       if (undo != nullptr && s.order == order) undo(s.arg);

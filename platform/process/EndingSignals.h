@@ -19,10 +19,11 @@ namespace zintor {
 // EPIPE instead of ending the process. (A handler rather than SIG_IGN: a program started from
 // here gets the default back.)
 
-// What is given back, in this order: the terminal first (its modes and the bytes that restore
-// it), then the port (its output dropped and DTR lowered, so the modem hangs up), then the files
-// that say what the process held (the port's lock file).
-enum class EndingStep { kTerminal, kPort, kFiles };
+// What is done, in this order: the service manager told that the program stops, the terminal
+// given back (its modes and the bytes that restore it), then the port (its output dropped and DTR
+// lowered, so the modem hangs up), then the files that say what the process held (the port's lock
+// file) removed.
+enum class EndingStep { kServiceManager, kTerminal, kPort, kFiles };
 
 // Takes the signals, once per process; later calls do nothing. AddEndingStep takes them too.
 void TakeEndingSignals();

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/process/EndingSignals.h"
 #include "platform/text/Cp437.h"
 
 namespace zintor {
@@ -25,6 +26,26 @@ std::optional<unsigned long long> Number(const char* name) {
   return value;
 }
 
+// Where the messages go, kept in plain memory for the signal handler's STOPPING=1.
+struct Destination {
+  sockaddr_un address{};
+  socklen_t length = 0;
+};
+Destination gTo;
+
+void Send(int fd, std::string_view message) {
+  if (fd < 0) return;
+  ssize_t n;
+  do {
+    n = sendto(fd, message.data(), message.size(), MSG_DONTWAIT | MSG_NOSIGNAL,
+               reinterpret_cast<const sockaddr*>(&gTo.address), gTo.length);
+  } while (n < 0 && errno == EINTR);
+}
+
+void StoppingStep(int fd) {
+  Send(fd, "STOPPING=1");
+}
+
 }  // namespace
 
 NotifySocket::NotifySocket() {
@@ -37,10 +58,16 @@ NotifySocket::NotifySocket() {
   unsetenv("WATCHDOG_PID");
   if (name.size() < 2 || (name[0] != '/' && name[0] != '@')) return;
   if (name.size() >= sizeof(sockaddr_un::sun_path)) return;
-  if (name[0] == '@') name[0] = '\0';
+  const bool abstract = name[0] == '@';
+  if (abstract) name[0] = '\0';
   fd_ = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (fd_ < 0) return;
-  address_ = std::move(name);
+  gTo = {};
+  gTo.address.sun_family = AF_UNIX;
+  std::memcpy(gTo.address.sun_path, name.data(), name.size());
+  gTo.length =
+      static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + name.size() + (abstract ? 0 : 1));
+  endingStep_ = AddEndingStep(EndingStep::kServiceManager, StoppingStep, fd_);
   const bool forUs = !watchdogPid || *watchdogPid == static_cast<unsigned long long>(getpid());
   if (watchdogUsec && *watchdogUsec > 0 && forUs) {
     aliveEvery_ = std::chrono::microseconds(*watchdogUsec / 2);
@@ -48,40 +75,27 @@ NotifySocket::NotifySocket() {
 }
 
 NotifySocket::~NotifySocket() {
+  RemoveEndingStep(endingStep_);
   if (fd_ >= 0) close(fd_);
-}
-
-void NotifySocket::Send(std::string_view message) {
-  if (fd_ < 0) return;
-  sockaddr_un to{};
-  to.sun_family = AF_UNIX;
-  std::memcpy(to.sun_path, address_.data(), address_.size());
-  const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + address_.size() +
-                                             (address_[0] == '\0' ? 0 : 1));
-  ssize_t n;
-  do {
-    n = sendto(fd_, message.data(), message.size(), MSG_DONTWAIT | MSG_NOSIGNAL,
-               reinterpret_cast<const sockaddr*>(&to), length);
-  } while (n < 0 && errno == EINTR);
 }
 
 void NotifySocket::Ready() {
   if (ready_) return;
   ready_ = true;
-  Send("READY=1");
+  Send(fd_, "READY=1");
 }
 
 void NotifySocket::Status(std::string_view cp437) {
   // Control characters become their PC glyphs: a line end cannot start another assignment.
-  Send("STATUS=" + Cp437ToUtf8(cp437));
+  Send(fd_, "STATUS=" + Cp437ToUtf8(cp437));
 }
 
 void NotifySocket::Alive() {
-  Send("WATCHDOG=1");
+  Send(fd_, "WATCHDOG=1");
 }
 
 void NotifySocket::Stopping() {
-  Send("STOPPING=1");
+  Send(fd_, "STOPPING=1");
 }
 
 }  // namespace zintor

@@ -1,5 +1,4 @@
 #pragma once
-#include <string>
 #include <string_view>
 
 #include "platform/ServiceManager.h"
@@ -12,7 +11,8 @@ namespace zintor {
 // asks for WATCHDOG=1 at least that often (it is sent at half of it); WATCHDOG_PID, when set,
 // must name this process. The variables are read once and then removed from the environment, so
 // that no program started from here speaks to the service manager in this one's name. A message
-// that cannot be sent at once is lost: nothing waits for the service manager.
+// that cannot be sent at once is lost: nothing waits for the service manager. A signal that ends
+// the process sends STOPPING=1 too. One at a time per process.
 class NotifySocket : public ServiceManager {
  public:
   NotifySocket();
@@ -27,10 +27,8 @@ class NotifySocket : public ServiceManager {
   void Stopping() override;
 
  private:
-  void Send(std::string_view message);
-
   int fd_ = -1;
-  std::string address_;  // the socket's name, a NUL first for the abstract namespace
+  int endingStep_ = -1;
   WaitLimit aliveEvery_;
   bool ready_ = false;
 };
