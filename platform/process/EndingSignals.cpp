@@ -69,14 +69,12 @@ void OnEnding(int sig, siginfo_t* info, void* context) {
   const int savedErrno = errno;
   if (gLent.load() && (sig == SIGINT || sig == SIGQUIT)) return;
   const struct sigaction& previous = gPrevious[sig];
-  const bool ownSay = HasHandler(previous);
-  if (ownSay && !IsCrash(sig)) {
+  if (!IsCrash(sig) && HasHandler(previous)) {
     CallHandler(previous, sig, info, context);
     errno = savedErrno;
     return;
   }
   RunSteps();
-  if (ownSay) CallHandler(previous, sig, info, context);
   RaiseDefault(sig);
   errno = savedErrno;
 }

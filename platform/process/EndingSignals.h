@@ -12,8 +12,8 @@ namespace zintor {
 //
 // A signal from outside that the program was started to ignore (nohup, a background job) stays
 // ignored. A handler the program had set before the signals were taken is its own say: it runs
-// instead, and when it returns the program goes on holding everything. Before a crash signal ends
-// the process, a handler that was there before (a sanitizer's report) runs too.
+// instead, and when it returns the program goes on holding everything. A crash signal always
+// ends the process by its default action, whatever handler was there before.
 //
 // SIGPIPE is taken as well: it does nothing, and a write to a reader that has gone fails with
 // EPIPE instead of ending the process. (A handler rather than SIG_IGN: a program started from

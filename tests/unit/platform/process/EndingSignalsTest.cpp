@@ -40,9 +40,6 @@ TEST_P(EndingSignals, GiveBackTheTerminalAndRemoveTheLockFileWhicheverCameFirst)
   ASSERT_GE(child, 0);
   if (child == 0) {
     close(ready[0]);
-    // A crash signal ends the child as it would end the program; a sanitizer's own handler would
-    // report the crash and exit instead.
-    signal(SIGSEGV, SIG_DFL);
     const auto keep = [&] {
       int handle = -1;
       if (CreateKeptFile(lockFile, "      1234\n", handle) != 0) _exit(3);
