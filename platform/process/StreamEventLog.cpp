@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/process/EndingSignals.h"
 #include "platform/text/Cp437.h"
 
 namespace zintor {
@@ -31,6 +32,8 @@ bool IsJournalStream(const struct stat& st) {
 
 StreamEventLog::StreamEventLog(Clock& clock, int fd)
     : clock_(clock), fd_(fd), active_(fd >= 0 && isatty(fd) != 1) {
+  // A write to a reader that has gone must fail with EPIPE, not end the program.
+  TakeEndingSignals();
   struct stat st {};
   if (!active_ || fstat(fd, &st) != 0) return;
   journal_ = IsJournalStream(st);

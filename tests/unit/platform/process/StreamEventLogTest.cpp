@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/stat.h>
@@ -103,6 +104,42 @@ INSTANTIATE_TEST_SUITE_P(
         LogCase{"NothingOnATerminal", true, Journal::kUnset, EventLevel::kInfo, "RINGS 1 of 2",
                 ""}),
     [](const testing::TestParamInfo<LogCase>& p) { return std::string(p.param.name); });
+
+// Everything waiting in the pipe, read without blocking.
+std::string Drain(int fd) {
+  std::string got;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+    got.append(buffer, static_cast<std::size_t>(n));
+  return got;
+}
+
+// A full pipe nobody reads: the lines are dropped, not waited for; once the reader reads again,
+// the next line comes after the count of those it missed. A reader that has gone ends nothing,
+// and no more lines are tried.
+TEST(StreamEventLogFaults, AFullPipeDropsAndCountsAndAGoneReaderEndsNothing) {
+  unsetenv("JOURNAL_STREAM");
+  int fds[2];
+  ASSERT_EQ(pipe2(fds, O_NONBLOCK), 0);
+  fcntl(fds[1], F_SETPIPE_SZ, 4096);
+  const std::string filler(512, '.');
+  while (write(fds[1], filler.data(), filler.size()) > 0) {
+  }
+  fcntl(fds[1], F_SETFL, 0);  // as a program's output is, blocking
+  fake::World world;
+  StreamEventLog log(world, fds[1]);
+  for (const char* text : {"RINGS 1 of 2", "RINGS 2 of 2", "CALLING ; 555"}) log.Line(text);
+  EXPECT_EQ(Drain(fds[0]).find_first_not_of('.'), std::string::npos);
+  log.Line("NO CARRIER");
+  log.Line("RINGS 1 of 2");
+  EXPECT_EQ(Drain(fds[0]),
+            "2026-03-05 10:00:00 3 event lines dropped: the output took no more\n"
+            "2026-03-05 10:00:00 NO CARRIER\n2026-03-05 10:00:00 RINGS 1 of 2\n");
+  close(fds[0]);
+  log.Line("RINGS 2 of 2");  // EPIPE, and no signal ends the test
+  log.Line("RINGS 1 of 2");
+  close(fds[1]);
+}
 
 }  // namespace
 }  // namespace zintor
