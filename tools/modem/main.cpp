@@ -3,11 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/process/StandardDescriptors.h"
 #include "platform/terminal/InfoRequest.h"
 #include "tools/modem/ModemLoop.h"
 #include "tools/modem/ModemOptions.h"
 
 int main(int argc, char** argv) {
+  zintor::OpenClosedStandardDescriptors();
   using namespace zintor::modem;
   std::string error;
   const auto options = ParseModemOptions(std::vector<std::string>(argv + 1, argv + argc), error);
