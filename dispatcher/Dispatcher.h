@@ -11,6 +11,9 @@
 
 namespace zintor {
 
+struct Caller;
+class Notifier;
+
 // The seven settings, in the order of the settings file.
 struct PagerConfig {
   std::string Port;         // serial device: COM1-COM4 or a device path
@@ -38,6 +41,7 @@ struct Dispatcher {
   bool AutoWait = false;
   bool NoKeyboard = false;  // started with /W where no key can come: nobody can use the menu
   std::string StatusText = std::string(8, ' ') + "IDLE" + std::string(29, ' ');
+  Notifier* notifier = nullptr;  // the --notify program's; none without it
 };
 
 // The settings file's names: read as, and written as.
@@ -75,5 +79,8 @@ void WaitForCalls(Dispatcher& d);
 // digits of it go where the Data setting holds "%N".
 void CallPager(Dispatcher& d, std::string_view callerNumber = {});
 void LogCall(Dispatcher& d);
+// After a page is recorded: the --notify program is told of it, if there is one. `rings` were
+// counted before the page; `caller` is who rang, as far as caller ID said.
+void NotifyPage(Dispatcher& d, int rings, const Caller& caller);
 
 }  // namespace zintor

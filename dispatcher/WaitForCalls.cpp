@@ -56,6 +56,7 @@ void CountRings(Dispatcher& d, ResponseBuffer& response) {
     }
     if (k == key::kUp) {
       CallPager(d, callerId.caller.number);
+      NotifyPage(d, rings, callerId.caller);
       callerId = {};
       SetColor(con, kOrdinaryText);
       WriteStatusLine(d, d.StatusText);
@@ -71,6 +72,7 @@ void CountRings(Dispatcher& d, ResponseBuffer& response) {
         ShowRingCounted(d, rings, CallerText(callerId.caller));
         if (rings >= d.RingsNeeded) {
           CallPager(d, callerId.caller.number);
+          NotifyPage(d, rings, callerId.caller);
           callerId = {};
           rings = 0;
           ShowRingCount(con, rings);

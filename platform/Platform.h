@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include "platform/files/PosixFileSystem.h"
+#include "platform/process/PosixChildRunner.h"
 #include "platform/process/StreamEventLog.h"
 #include "platform/serial/PosixSerialLine.h"
 #include "platform/terminal/PosixTerminal.h"
@@ -9,8 +10,8 @@
 
 namespace zintor {
 
-// The real machine for a program's main(): clock, terminal, serial line, files and the event
-// lines on standard output.
+// The real machine for a program's main(): clock, terminal, serial line, files, the event
+// lines on standard output and the child processes.
 class RealPlatform {
  public:
   Clock& clock() { return clock_; }
@@ -19,6 +20,7 @@ class RealPlatform {
   SerialLine& serial() { return serial_; }
   FileSystem& files() { return files_; }
   EventLog& events() { return events_; }
+  ChildRunner& children() { return children_; }
 
  private:
   SystemClock clock_;
@@ -26,6 +28,7 @@ class RealPlatform {
   PosixSerialLine serial_{clock_};
   PosixFileSystem files_;
   StreamEventLog events_{clock_, STDOUT_FILENO};
+  PosixChildRunner children_;
 };
 
 }  // namespace zintor
