@@ -37,7 +37,7 @@ std::optional<std::string> Children::Start(const std::string& program,
   running_ = true;
   startedAt_ = world_.MonotonicNow();
   endAt_ = startedAt_ + Seconds(script_.runs);
-  end_ = ChildEnd{false, script_.status};
+  end_ = script_.signal != 0 ? ChildEnd{true, script_.signal} : ChildEnd{false, script_.status};
   written_ = 0;
   return std::nullopt;
 }

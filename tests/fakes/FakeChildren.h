@@ -20,6 +20,7 @@ class Children : public ChildRunner {
     std::vector<std::pair<double, std::string>> output;  // (seconds after the start, bytes)
     double runs = 0;                                     // seconds until it ends by itself
     int status = 0;                                      // its exit status then
+    int signal = 0;                                      // not 0: it ends by this signal instead
     bool ignoresTerm = false;                            // SIGTERM does not end it
     std::string startFailure;  // not empty: it cannot be started, for this reason
   };
