@@ -10,6 +10,7 @@
 #include "dispatcher/NotifyEnvironment.h"
 #include "platform/process/PosixChildRunner.h"
 #include "tests/fakes/TempFolder.h"
+#include "tests/unit/APage.h"
 #include "tests/unit/WorkingMode.h"
 
 namespace zintor {
@@ -30,12 +31,8 @@ TEST_P(NotifyExamples, TheCallerReachesTheToolAsTextWithinOneArgumentOrLine) {
   folder.Write(GetParam().tool, "#!/bin/sh\nprintf '%s\\n' \"$@\" >given; cat >>given\n");
   ::chmod(tool.c_str(), 0755);
 
-  PageEvent page;
-  page.result = "NO CARRIER";
-  page.time = DateTime{2026, 12, 13, 10, 6, 58, 0, 60};
-  page.rings = 2;
-  page.caller = {Caller::Number::kGiven, "555 1234", "\"$(touch pwned)`touch pwned`\r\n@x"};
-  page.port = "/dev/modem";
+  const PageEvent page = APage(
+      {Caller::Number::kGiven, "555 1234", "\"$(touch pwned)`touch pwned`\r\n@x"}, "/dev/modem");
   std::vector<std::string> settings = PageEnvironment(page);
   settings.push_back("PATH=" + folder.str() + ":/usr/bin:/bin");
 

@@ -8,23 +8,18 @@
 #include "dispatcher/NotifyEnvironment.h"
 #include "dispatcher/NotifyOption.h"
 #include "dispatcher/NotifyOutput.h"
+#include "tests/unit/APage.h"
 #include "tests/unit/WorkingMode.h"
 
 namespace zintor {
 namespace {
 
-PageEvent APage() {
-  PageEvent e;
-  e.result = "NO CARRIER";
-  e.time = DateTime{2026, 12, 13, 10, 6, 58, 40, 60};
-  e.rings = 2;
-  e.caller = {Caller::Number::kGiven, "555-1234", "JOHN DOE"};
-  e.port = "/dev/ttyUSB0";
-  return e;
+PageEvent JohnDoesPage() {
+  return zintor::APage({Caller::Number::kGiven, "555-1234", "JOHN DOE"}, "/dev/ttyUSB0");
 }
 
 TEST(PageEnvironment, EveryVariableInOrder) {
-  EXPECT_EQ(PageEnvironment(APage()),
+  EXPECT_EQ(PageEnvironment(JohnDoesPage()),
             (std::vector<std::string>{"ZINTOR_EVENT=page", "ZINTOR_RESULT=NO CARRIER",
                                       "ZINTOR_TIME=2026-12-13T10:06:58+01:00", "ZINTOR_RINGS=2",
                                       "ZINTOR_CALLER_NUMBER=5551234", "ZINTOR_CALLER_NAME=JOHN DOE",
@@ -41,7 +36,7 @@ struct CallerCase {
 class CallerVariables : public testing::TestWithParam<CallerCase> {};
 
 TEST_P(CallerVariables, OnlyDigitsAndPrintableAsciiReachTheProgram) {
-  PageEvent e = APage();
+  PageEvent e = JohnDoesPage();
   e.caller = GetParam().caller;
   const auto env = PageEnvironment(e);
   EXPECT_EQ(env[4], std::string("ZINTOR_CALLER_NUMBER=") + GetParam().number);
