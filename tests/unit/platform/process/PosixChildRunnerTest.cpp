@@ -61,6 +61,12 @@ struct PosixChildRunnerTest : testing::Test {
   fake::TempFolder folder{true};  // the current folder too
   PosixChildRunner runner;
 
+  // A test that stopped half-way leaves no program running.
+  ~PosixChildRunnerTest() override {
+    runner.Signal(SIGKILL);
+    Watch(runner);
+  }
+
   // A shell script of `body` in the folder, executable.
   std::string Script(const std::string& name, const std::string& body) {
     folder.Write(name, "#!/bin/sh\n" + body + "\n");
