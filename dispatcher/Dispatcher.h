@@ -12,6 +12,9 @@
 
 namespace zintor {
 
+struct Caller;
+class Notifier;
+
 // The seven settings, in the order of the settings file.
 struct PagerConfig {
   std::string Port;         // serial device: COM1-COM4 or a device path
@@ -40,8 +43,9 @@ struct Dispatcher {
   bool AutoWait = false;
   bool NoKeyboard = false;  // started with /W where no key can come: nobody can use the menu
   std::string StatusText = std::string(8, ' ') + "IDLE" + std::string(29, ' ');
-  std::string PageResult;    // the last page's final result (CallPager), "" before the first
-  MonotonicTime AliveDue{};  // when the service manager's watchdog is next told
+  std::string PageResult;        // the last page's final result (CallPager), "" before the first
+  MonotonicTime AliveDue{};      // when the service manager's watchdog is next told
+  Notifier* notifier = nullptr;  // the --notify program's; none without it
 };
 
 // A page's final result when the modem gave none in time: the modem did dial.
@@ -88,5 +92,8 @@ std::string CallPager(Dispatcher& d, std::string_view callerNumber = {});
 // never reached the paging service, "Pager NOT reached on" the time and `notReached`, the last
 // result ("BUSY").
 void LogCall(Dispatcher& d, std::string_view notReached = {});
+// After a page is recorded: the --notify program is told of it, if there is one. `rings` were
+// counted before the page; `caller` is who rang, as far as caller ID said.
+void NotifyPage(Dispatcher& d, int rings, const Caller& caller);
 
 }  // namespace zintor

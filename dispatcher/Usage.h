@@ -5,7 +5,7 @@ namespace zintor {
 
 // What `zintor --help` writes.
 inline constexpr std::string_view kZintorHelp =
-    R"(Usage: zintor [/W] [/Rn]
+    R"(Usage: zintor [/W] [/Rn] [--notify PROGRAM]
        zintor --help | --version
 Pages you when the telephone rings: zintor counts the modem's RING reports and, at the
 set number of rings, has the modem dial your paging service and the digits to show,
@@ -14,6 +14,10 @@ hangs up and logs the page. It never answers the call.
 Switches, in either case, anywhere on the command line:
   /W      start waiting for calls at once
   /Rn     page after n rings (one digit, 1 to 9); 2 when not given
+  --notify PROGRAM
+          run PROGRAM (an absolute path) after each page, the page in its environment
+          (ZINTOR_RESULT, ZINTOR_TIME, ZINTOR_CALLER_NUMBER, ...); its output is shown
+          among the event lines
 
 The settings are read from pager.dat in the current folder: seven lines, each ended
 CR LF (port, speed, pager number, digits, log file, delay, modem initialisation).

@@ -64,6 +64,7 @@ void CountRings(Dispatcher& d, ResponseBuffer& response, ModemLiveness& liveness
     }
     if (k == key::kUp) {
       CallPager(d, SeriesCaller(series).digits);
+      NotifyPage(d, rings, SeriesCaller(series));
       EndSeries(series);
       liveness.Heard();
       SetColor(con, kOrdinaryText);
@@ -82,6 +83,7 @@ void CountRings(Dispatcher& d, ResponseBuffer& response, ModemLiveness& liveness
         ShowRingCounted(d, rings, CallerText(SeriesCaller(series)));
         if (rings >= d.RingsNeeded) {
           CallPager(d, SeriesCaller(series).digits);
+          NotifyPage(d, rings, SeriesCaller(series));
           EndSeries(series);
           liveness.Heard();
           rings = 0;

@@ -7,6 +7,7 @@ namespace zintor {
 struct DateTime {
   int year = 1980, month = 1, day = 1;
   int hour = 0, minute = 0, second = 0, hundredths = 0;
+  int utcOffsetMinutes = 0;  // how far local time is ahead of UTC
 };
 
 // Time: the local time of day for the programs, a monotonic clock for waits.

@@ -4,6 +4,7 @@
 #include "platform/files/PosixFileSystem.h"
 #include "platform/process/EndingSignals.h"
 #include "platform/process/NotifySocket.h"
+#include "platform/process/PosixChildRunner.h"
 #include "platform/process/StreamEventLog.h"
 #include "platform/serial/PosixSerialLine.h"
 #include "platform/terminal/PosixTerminal.h"
@@ -12,9 +13,10 @@
 namespace zintor {
 
 // The real machine for a program's main(): clock, terminal, serial line, files, the event lines
-// on standard output and the service manager. The signals that end the process are taken (SIGPIPE
-// among them) also where there is no terminal or port; each part that holds something gives it back
-// through its own step, in a fixed order whatever the order of the members below.
+// on standard output, the service manager and the child processes. The signals that end the
+// process are taken (SIGPIPE among them) also where there is no terminal or port; each part that
+// holds something gives it back through its own step, in a fixed order whatever the order of the
+// members below.
 class RealPlatform {
  public:
   RealPlatform() { TakeEndingSignals(); }
@@ -26,6 +28,7 @@ class RealPlatform {
   FileSystem& files() { return files_; }
   EventLog& events() { return events_; }
   ServiceManager& service() { return service_; }
+  ChildRunner& children() { return children_; }
 
  private:
   SystemClock clock_;
@@ -34,6 +37,7 @@ class RealPlatform {
   PosixFileSystem files_;
   StreamEventLog events_{clock_, STDOUT_FILENO};
   NotifySocket service_;
+  PosixChildRunner children_;
 };
 
 }  // namespace zintor

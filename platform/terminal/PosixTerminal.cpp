@@ -289,7 +289,7 @@ void PosixTerminal::WaitForInput(SerialLine* serial, WaitLimit limit) {
     if (t.keys.TakeFresh()) return;
   }
 
-  pollfd fds[3];
+  pollfd fds[3 + kCompanionFds];
   nfds_t count = 0;
   const int keyFd = t.keysIgnored ? -1 : t.keys.PollFd();
   if (keyFd >= 0) fds[count++] = {keyFd, POLLIN, 0};
@@ -306,8 +306,12 @@ void PosixTerminal::WaitForInput(SerialLine* serial, WaitLimit limit) {
     limit = Sooner(limit, *deadline - t.clock.MonotonicNow());
   }
   if (t.linuxConsole) limit = Sooner(limit, kShiftPoll);
+  count = AddCompanionFds(fds, count);
+  limit = CompanionLimit(limit, t.clock.MonotonicNow());
 
-  if (poll(fds, count, PollTimeout(limit)) <= 0) return;  // timed out or interrupted
+  const int ready = poll(fds, count, PollTimeout(limit));
+  TendCompanion();
+  if (ready <= 0) return;  // timed out or interrupted
   t.RedrawIfResized();
   if (t.keysIgnored) return;
   // Take the keys in now, so that the same bytes do not end the next wait as well.
@@ -317,14 +321,17 @@ void PosixTerminal::WaitForInput(SerialLine* serial, WaitLimit limit) {
 
 void PosixTerminal::WaitForSerial(SerialLine& serial, WaitLimit limit) {
   Impl& t = *impl_;
-  pollfd fds[2];
+  pollfd fds[2 + kCompanionFds];
   nfds_t count = 0;
   const int lineFd = serial.PollFd();
   if (lineFd >= 0) fds[count++] = {lineFd, POLLIN, 0};
   const int repaintFd = t.guard.RepaintFd();
   if (repaintFd >= 0) fds[count++] = {repaintFd, POLLIN, 0};
+  count = AddCompanionFds(fds, count);
   // Keys are left where they are: only the line, or a resize to draw at once, ends this wait.
-  if (poll(fds, count, PollTimeout(limit)) > 0) t.RedrawIfResized();
+  const int ready = poll(fds, count, PollTimeout(CompanionLimit(limit, t.clock.MonotonicNow())));
+  TendCompanion();
+  if (ready > 0) t.RedrawIfResized();
 }
 
 void PosixTerminal::SetTextStream(bool on) {

@@ -17,7 +17,8 @@ DateTime SystemClock::Now() {
                   tm.tm_hour,
                   tm.tm_min,
                   tm.tm_sec,
-                  static_cast<int>(ts.tv_nsec / 10000000)};
+                  static_cast<int>(ts.tv_nsec / 10000000),
+                  static_cast<int>(tm.tm_gmtoff / 60)};
 }
 
 double SystemClock::SecondsSinceMidnight() {

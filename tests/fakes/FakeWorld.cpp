@@ -146,7 +146,8 @@ DateTime World::Now() {
                   out.tm_hour,
                   out.tm_min,
                   out.tm_sec,
-                  static_cast<int>(hundredths % 100)};
+                  static_cast<int>(hundredths % 100),
+                  start.utcOffsetMinutes};
 }
 
 void World::LineAt(EventLevel level, std::string_view cp437, const DateTime& at) {
@@ -181,16 +182,21 @@ void World::WaitForNext(bool keys, SerialLine* line, WaitLimit limit) {
   if (line && line->IsOpen()) {
     if (auto arrival = serial.NextArrival()) consider(*arrival);
   }
+  if (companion_ != nullptr) {
+    if (auto wake = companion_->WakeBy()) consider(*wake);
+    if (auto event = children.NextEvent()) consider(*event);
+  }
   if (limit) consider(now_ + *limit);
   if (!next || (scriptEndsAt && *next > At(*scriptEndsAt))) throw ScriptEnded();
   if (*next <= now_) {
     // Input is already there; a caller that keeps waiting without taking it is stuck.
     if (++idleSpins_ > 100000) throw ScriptEnded();
-    return;
+  } else {
+    idleSpins_ = 0;
+    ++wakeUps;
+    now_ = *next;
   }
-  idleSpins_ = 0;
-  ++wakeUps;
-  now_ = *next;
+  TendCompanion();
 }
 
 }  // namespace zintor::fake

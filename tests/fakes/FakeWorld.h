@@ -16,6 +16,7 @@
 #include "platform/Terminal.h"
 #include "platform/process/FatalError.h"
 #include "platform/time/Waiter.h"
+#include "tests/fakes/FakeChildren.h"
 #include "tests/fakes/MemoryFileSystem.h"
 
 namespace zintor::fake {
@@ -115,6 +116,7 @@ class World : public Terminal, public Clock, public Waiter, public EventLog, pub
   int wakeUps = 0;           // waits that slept until something came or a limit passed
   Serial serial{*this};
   MemoryFileSystem files;
+  Children children{*this};
 
   // The virtual clock: seconds since the test began.
   double Seconds() const { return std::chrono::duration<double>(now_ - kStart).count(); }
@@ -162,7 +164,8 @@ class World : public Terminal, public Clock, public Waiter, public EventLog, pub
   MonotonicTime MonotonicNow() override { return now_; }
   void SleepUntil(MonotonicTime until) override;
 
-  // Waiter: jumps the virtual clock to the next scripted event.
+  // Waiter: jumps the virtual clock to the next scripted event (a running child's among them,
+  // while the waits have a companion), then tends the companion.
   void WaitForInput(SerialLine* serial, WaitLimit limit) override;
   void WaitForSerial(SerialLine& serial, WaitLimit limit) override;
 
