@@ -55,7 +55,7 @@ void ClearHangupOnClose(const std::string& device) {
 
 class EndedBySignal : public testing::TestWithParam<SignalCase> {};
 
-TEST_P(EndedBySignal, GivesBackTheTerminalAndThePortAndLeavesWholeRecords) {
+TEST_P(EndedBySignal, GivesEverythingBack) {
   const SignalCase& c = GetParam();
   TempFolder folder;
   ModemProcess modem(folder.path());
@@ -117,7 +117,7 @@ TEST_P(EndedBySignal, GivesBackTheTerminalAndThePortAndLeavesWholeRecords) {
   EXPECT_EQ(folder.Read("Pager.log"), kTwoRecords);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal,
+INSTANTIATE_TEST_SUITE_P(, EndedBySignal,
                          testing::Values(SignalCase{SIGTERM, false}, SignalCase{SIGHUP, false},
                                          SignalCase{SIGINT, false}, SignalCase{SIGTERM, true},
                                          SignalCase{SIGHUP, true}, SignalCase{SIGINT, true}),

@@ -51,7 +51,7 @@ TEST_P(PagerDelay, IsAnnouncedAndWaitedBeforeDialling) {
   EXPECT_EQ(StatusHistory().front(), GetParam().announced);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PagerDelay,
+INSTANTIATE_TEST_SUITE_P(, PagerDelay,
                          testing::Values(DelayCase{"Zero", 0, 0, "Pausing For  0  Seconds"},
                                          DelayCase{"Negative", -5, 0, "Pausing For -5  Seconds"},
                                          DelayCase{"Five", 5, 5, "Pausing For  5  Seconds"}),
@@ -65,7 +65,7 @@ struct ResultCase {
 
 class PagerResult : public CallPagerTest, public testing::WithParamInterface<ResultCase> {};
 
-TEST_P(PagerResult, EndsTheReadingAndIsShownAsNoCarrier) {
+TEST_P(PagerResult, EndsAsNoCarrier) {
   replies["ATH"] = GetParam().afterHangUp;
   CallPager(d);
   EXPECT_EQ(h.world.Seconds(), GetParam().end);
@@ -74,7 +74,7 @@ TEST_P(PagerResult, EndsTheReadingAndIsShownAsNoCarrier) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, PagerResult,
+    , PagerResult,
     testing::Values(
         ResultCase{"NoCarrier", {{0.5, "\r\nNO CARRIER\r\n"}}, 44.5},
         ResultCase{"Busy", {{0.5, "\r\nBUSY\r\n"}}, 44.5},
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{"LateResultIsTooLate", {{60.5, "\r\nNO CARRIER\r\n"}}, 104}),
     fake::CaseName{});
 
-TEST_F(CallPagerTest, AResultBeforeTheHangUpIsFoundAfterItAndThePausesRunInFull) {
+TEST_F(CallPagerTest, ResultBeforeHangUpIsFoundPausesRunInFull) {
   replies[kDial] = {{1, "\r\nNO DIAL TONE\r\n"}};
   replies["ATH"].clear();
   CallPager(d);
@@ -108,7 +108,7 @@ TEST_F(CallPagerTest, KeysTypedDuringThePageAreLeftForTheWatcher) {
   EXPECT_EQ(ReadKey(h.con), 'x');
 }
 
-TEST_F(CallPagerTest, OutputAfterTheResultsChunkStaysForTheWatcher) {
+TEST_F(CallPagerTest, OutputAfterTheResultStaysForTheWatcher) {
   replies["ATH"] = {{0.5, "\r\nNO CARRIER\r\nRING\r\n"}, {1, "RING"}};
   CallPager(d);
   EXPECT_EQ(modem.TakeBytes(), "RING");
@@ -124,7 +124,7 @@ TEST_F(CallPagerTest, LongNumbersRunPastTheStatusLine) {
   EXPECT_EQ(fake::CellsText(h.con.screen, 3, 4, 47), Line("NO CARRIER") + "###");
 }
 
-TEST_F(CallPagerTest, TheCallersDigitsAreDialledAndShownWhereDataHoldsTheMark) {
+TEST_F(CallPagerTest, CallersDigitsAreDialledWhereDataHasTheMark) {
   d.config.Data = "2463%N#";
   CallPager(d, "(555) 123-4567;ATZ");
   EXPECT_EQ(TimesOf("ATDT555,,,24635551234567#"), std::vector<double>{30});

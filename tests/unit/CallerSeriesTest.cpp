@@ -42,7 +42,7 @@ struct SeriesCase {
 
 class CallerSeries : public CallerWatch, public testing::WithParamInterface<SeriesCase> {};
 
-TEST_P(CallerSeries, DialsOnlyTheCallersDigitsAndCountsTheRingsAsEver) {
+TEST_P(CallerSeries, DialsDigits) {
   const SeriesCase& c = GetParam();
   d.config.Data = c.data;
   modem.DeliverAt(2, kRing);
@@ -59,7 +59,7 @@ TEST_P(CallerSeries, DialsOnlyTheCallersDigitsAndCountsTheRingsAsEver) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, CallerSeries,
+    , CallerSeries,
     testing::Values(
         SeriesCase{"Number",
                    "2463%N",
@@ -131,7 +131,7 @@ struct ForgetCase {
 
 class CallerForgotten : public CallerWatch, public testing::WithParamInterface<ForgetCase> {};
 
-TEST_P(CallerForgotten, OnceAPageEndsOrTheUserLeaves) {
+TEST_P(CallerForgotten, AfterPageOrLeave) {
   const ForgetCase& c = GetParam();
   d.config.Data = "2463%N";
   d.RingsNeeded = c.ringsNeeded;
@@ -142,7 +142,7 @@ TEST_P(CallerForgotten, OnceAPageEndsOrTheUserLeaves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, CallerForgotten,
+    , CallerForgotten,
     testing::Values(
         ForgetCase{"AfterAPageByRings",
                    2,

@@ -64,7 +64,7 @@ TEST_F(EventLines, AWholePageWithoutATerminal) {
   EXPECT_EQ(Log(), fake::kSeparator + "Pager was called on 03-05-2026 10:00:28\r\n");
 }
 
-TEST_F(EventLines, ARefusedInitialisationWithoutAKeyboardEndsTheRunAsAFailure) {
+TEST_F(EventLines, RefusedInitWithoutKeyboardEndsAsFailure) {
   files.Write("pager.dat", Settings());
   h.world.interactive = false;
   replies["ATZ"] = {{0.05, "\r\nERROR\r\n"}};
@@ -105,7 +105,7 @@ const std::string kLongNumber = "12345678901234567";
 const std::string kLongData = "98765432109876543";
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, EventRun,
+    , EventRun,
     testing::Values(
         // Started to wait at once with the keys redirected: the keys typed are never read, and
         // after the modem's refusal the run ends, since nobody can use the menu.

@@ -104,7 +104,7 @@ TEST(HayesModem, HearsEachCommandOnceAsTyped) {
   EXPECT_EQ(heard.commands, (std::vector<std::string>{"ATZ", "ATDT5", "+++++", "ATH"}));
 }
 
-TEST(HayesModem, TheFarEndDroppingTheCallEndsItWithTheFinalResult) {
+TEST(HayesModem, FarEndDroppingTheCallEndsItWithAResult) {
   HayesModem modem;
   modem.finalResult = "NO DIAL TONE";
   EXPECT_EQ(DropCall(modem), "");  // on hook: nothing to drop
@@ -123,7 +123,7 @@ TEST(HayesModem, RingsInTheCurrentResultForm) {
   EXPECT_EQ(ResultBytes(modem, "RING"), "");
 }
 
-TEST(CallerIdBlock, IsWhatAModemSendsBetweenTheFirstAndSecondRing) {
+TEST(CallerIdBlock, IsWhatAModemSendsBetweenTheFirstTwoRings) {
   const DateTime t{2026, 3, 5, 9, 7, 0, 0};
   EXPECT_EQ(CallerIdBlock({"5551234", "JOHN DOE"}, t, false),
             "\r\nDATE = 0305\r\nTIME = 0907\r\nNMBR = 5551234\r\nNAME = JOHN DOE\r\n");

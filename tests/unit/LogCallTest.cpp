@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "tests/unit/WorkingMode.h"
 
@@ -48,20 +49,27 @@ struct TimeCase {
 
 class LoggedTime : public fake::WorkingMode, public testing::WithParamInterface<TimeCase> {};
 
-TEST_P(LoggedTime, IsRoundedToTheNearestSecondWithinItsDay) {
+TEST_P(LoggedTime, IsRoundedToTheNearestSecond) {
   h.world.start = GetParam().now;
   LogCall(d);
   EXPECT_EQ(Log(), kSeparator + "Pager was called on " + GetParam().written + "\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, LoggedTime,
+    , LoggedTime,
     testing::Values(TimeCase{{2026, 12, 31, 23, 59, 59, 40}, "12-31-2026 23:59:59"},
                     TimeCase{{2026, 12, 31, 23, 59, 59, 60}, "12-31-2026 23:59:59"},
                     TimeCase{{2026, 3, 5, 14, 5, 9, 62}, "03-05-2026 14:05:10"},
                     TimeCase{{2026, 3, 5, 14, 5, 9, 49}, "03-05-2026 14:05:09"},
                     TimeCase{{2026, 3, 5, 10, 59, 59, 50}, "03-05-2026 11:00:00"},
-                    TimeCase{{2026, 1, 9, 0, 0, 0, 0}, "01-09-2026 00:00:00"}));
+                    TimeCase{{2026, 1, 9, 0, 0, 0, 0}, "01-09-2026 00:00:00"}),
+    [](const testing::TestParamInfo<TimeCase>& c) {
+      const DateTime& now = c.param.now;
+      char name[32];
+      std::snprintf(name, sizeof name, "At%02d%02d%02d_%02d", now.hour, now.minute, now.second,
+                    now.hundredths);
+      return std::string(name);
+    });
 
 using Call = MemoryFileSystem::Call;
 
@@ -75,7 +83,7 @@ struct FailureCase {
 
 class LogFailure : public fake::WorkingMode, public testing::WithParamInterface<FailureCase> {};
 
-TEST_P(LogFailure, EndsWithTheMessageOfItsCauseAndLeavesTheLogAsItWas) {
+TEST_P(LogFailure, EndsInItsMessageLogUntouched) {
   files.AddFolder("folder.log");
   files.Write("Pager.log", "old\r\n");
   if (GetParam().error != 0) files.Fail(GetParam().call, GetParam().error);
@@ -86,7 +94,7 @@ TEST_P(LogFailure, EndsWithTheMessageOfItsCauseAndLeavesTheLogAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, LogFailure,
+    , LogFailure,
     testing::Values(
         FailureCase{"Empty", "", "Bad file name or number in LogCall"},
         FailureCase{"TooLong", std::string(300, 'x'),

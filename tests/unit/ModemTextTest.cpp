@@ -51,7 +51,7 @@ std::string Repeat(const std::string& piece, int times) {
   return out;
 }
 
-TEST(ResponseBuffer, CountsEveryRingAsTheWholeTextWouldAndStaysWithinItsLimit) {
+TEST(ResponseBuffer, CountsRingsAsTheWholeTextWouldInItsLimit) {
   const std::vector<std::string> pieces = {"R",
                                            "I",
                                            "N",
@@ -113,7 +113,7 @@ TEST(ResponseBuffer, AFloodOfRingsIsHeldAsANumber) {
   EXPECT_FALSE(TakeRing(r));
 }
 
-TEST(LineBuffer, EndsWhereTheWholeTextWouldAndStaysWithinItsLimit) {
+TEST(LineBuffer, EndsWhereTheWholeTextWouldWithinItsLimit) {
   const std::vector<std::string> pieces = {"\r",
                                            "\r\n",
                                            "x",

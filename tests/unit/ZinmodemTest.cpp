@@ -163,7 +163,7 @@ TEST_F(Zinmodem, RefusesItsCommandAndSendsTheChosenResult) {
   EXPECT_EQ(ReceiveUntil("BUSY\r\n"), "ATD1\r\r\nOK\r\nATH\r\r\nOK\r\n\r\nBUSY\r\n");
 }
 
-TEST_F(Zinmodem, TimedRingsStartWithTheFirstCommandAndStopAfterTheirCount) {
+TEST_F(Zinmodem, TimedRingsStartAtTheFirstCommandAndStop) {
   Start({"--ring-every", "0.1", "--rings", "2"});
   line.Open(device, device + ":2400,N,8,1");
   line.SendLine("AT");

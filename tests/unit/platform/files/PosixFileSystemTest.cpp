@@ -89,7 +89,7 @@ TEST_F(PosixFiles, AmongCaseVariantsEveryCallReachesTheSameOne) {
   }
 }
 
-TEST_F(PosixFiles, ReplaceKeepsThePermissionsAndLeavesNoTemporaryFile) {
+TEST_F(PosixFiles, ReplaceKeepsPermissionsAndLeavesNoTemporary) {
   folder.Write("pager.dat", "old");
   chmod("pager.dat", 0640);
   files.ReplaceFile("pager.dat", "new");
@@ -101,7 +101,7 @@ TEST_F(PosixFiles, ReplaceKeepsThePermissionsAndLeavesNoTemporaryFile) {
 
 // A settings file kept elsewhere behind a symbolic link: the save replaces the file the link
 // leads to, with its owner, group and mode, and the link stays a link.
-TEST_F(PosixFiles, ReplaceThroughASymbolicLinkReplacesItsTargetAndKeepsTheLink) {
+TEST_F(PosixFiles, ReplaceThroughALinkReplacesItsTarget) {
   const struct {
     const char* name;
     // Link name and what it points to; one starting with '/' is absolute, in the test's folder.
@@ -192,7 +192,7 @@ TEST_F(PosixFiles, ALogIsWrittenAsFarAsItsPermissionsAllow) {
   }
 }
 
-TEST_F(PosixFiles, ALogThatAnotherProgramKeepsLockedIsRefusedAfterAWhile) {
+TEST_F(PosixFiles, LogLockedByAnotherIsRefusedAfterAWhile) {
   folder.Write("Pager.log", "old\r\n");
   const int holder = open("Pager.log", O_RDONLY | O_CLOEXEC);
   ASSERT_EQ(flock(holder, LOCK_EX), 0);
@@ -264,7 +264,7 @@ TEST_F(PosixFiles, ANameThatIsNotARegularFileIsRefusedAtOnce) {
   }
 }
 
-TEST_F(PosixFiles, AppendStartsAtAnEndOfFileMarkInTheLast128Bytes) {
+TEST_F(PosixFiles, AppendStartsAtAMarkInTheLast128Bytes) {
   folder.Write("a.log", "abc\x1A\x1Azz");
   files.OpenForAppend("a.log")->Write("XY");
   EXPECT_EQ(folder.Read("a.log"), "abcXYzz");

@@ -86,7 +86,7 @@ TEST(KeyDecoder, TheTerminalsEraseCharacterIsBackspace) {
   Check({{{{std::string("\0a", 2)}}, {'a'}}}, 0);  // a disabled erase character
 }
 
-TEST(KeyDecoder, Utf8CharactersBecomeTheirCp437CodesOrAreDropped) {
+TEST(KeyDecoder, Utf8BecomesCp437CodesOrIsDropped) {
   Check({
       {{{"\xc3\xa9"}}, {130}},                       // é
       {{{"\xc3\xbc\xc3\x87"}}, {129, 128}},          // ü Ç
@@ -216,7 +216,7 @@ TEST(KeyDecoder, LoneEscWaitsForTheTimeout) {
   });
 }
 
-TEST(KeyDecoder, AnAnswerToTheStartUpQueriesSplitInTransitGivesNoKeys) {
+TEST(KeyDecoder, SplitAnswerToStartUpQueriesGivesNoKeys) {
   // The queries go out at 0: the keyboard protocol's, then the device attributes'. Their answers
   // come back in two pieces, the second a while after the first; then a key is typed.
   const std::string answers = "\x1b[?1u\x1b[?62;22c";
@@ -237,7 +237,7 @@ TEST(KeyDecoder, AnAnswerToTheStartUpQueriesSplitInTransitGivesNoKeys) {
   }
 }
 
-TEST(KeyDecoder, ALoneEscWaitsLongerOnlyUntilTheTerminalHasAnswered) {
+TEST(KeyDecoder, LoneEscWaitsLongerOnlyTillTheAnswer) {
   // Queries sent at 0. `answerAt` none: the terminal answers neither; `escAt` is when Esc is
   // typed.
   constexpr microseconds kLong = KeyDecoder::kAnswerEscTimeout;
@@ -306,7 +306,7 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
   });
 }
 
-TEST(KeyDecoder, EscWithTheOpeningOfATerminalStringIsAltWithThatKey) {
+TEST(KeyDecoder, EscWithAStringOpenerIsAltWithThatKey) {
   // The programs ask the terminal for nothing that comes back as a string (DCS, OSC, APC): ESC
   // with P, ] or _ is Alt with that key, and what follows is typed keys, never swallowed.
   Check({
@@ -320,7 +320,7 @@ TEST(KeyDecoder, EscWithTheOpeningOfATerminalStringIsAltWithThatKey) {
   });
 }
 
-TEST(KeyDecoder, NoSequenceHoldsMoreThanTheBoundBeforeItIsGivenUp) {
+TEST(KeyDecoder, NoSequenceHoldsMoreThanTheBound) {
   // Each opening, then far more bytes that would carry it on than a sequence may hold: the
   // decoder gives it up and is back to plain keys, without waiting for time to pass.
   const struct {
@@ -378,7 +378,7 @@ TEST(KeyDecoder, KittyModifierEventsSetTheShiftFlags) {
   });
 }
 
-TEST(KeyDecoder, LegacySequencesLeaveTheFlagsAloneUntilKittyAnswers) {
+TEST(KeyDecoder, LegacySequencesLeaveFlagsTillKittyAnswers) {
   KeyDecoder d;
   EXPECT_FALSE(d.KittyAnswered());
   EXPECT_EQ(Decode(d, {{"\x1b[1;5A"}}), Keys{-141});
@@ -412,7 +412,7 @@ TEST(KeyDecoder, KittyKeyEvents) {
   });
 }
 
-TEST(KeyDecoder, ClearDropsKeysAndWhatTheSequenceUnderWayWouldGive) {
+TEST(KeyDecoder, ClearDropsKeysAndTheSequenceUnderWay) {
   const struct {
     std::string before, after;
     Keys keys;

@@ -23,7 +23,7 @@ struct LogCase {
 class StreamEventLogTest : public testing::TestWithParam<LogCase> {};
 
 // The output as a program's standard output would be, read back after the log is gone.
-TEST_P(StreamEventLogTest, StampsEachLineUnlessTheJournalDoesAndWritesNothingOnATerminal) {
+TEST_P(StreamEventLogTest, Stamps) {
   const LogCase& c = GetParam();
   int fds[2] = {-1, -1};  // read end, write end
   if (c.terminal) {
@@ -55,7 +55,7 @@ TEST_P(StreamEventLogTest, StampsEachLineUnlessTheJournalDoesAndWritesNothingOnA
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, StreamEventLogTest,
+    , StreamEventLogTest,
     testing::Values(
         // The stamp is the clock's local time, to the whole second.
         LogCase{"StampedOnAPipe", false, std::nullopt, "RINGS 1 of 2",

@@ -29,7 +29,7 @@ using fake::TempFolder;
 using test::FatalFrom;
 using test::PtyPair;
 
-TEST(UucpLockName, IsTheResolvedPathBelowDevWithFurtherSlashesAsUnderscores) {
+TEST(UucpLockName, IsTheResolvedPathBelowDevSlashesUnderscored) {
   const std::pair<const char*, const char*> cases[] = {
       {"/dev/ttyUSB0", "LCK..ttyUSB0"},
       {"/dev/ttyS0", "LCK..ttyS0"},
@@ -151,7 +151,7 @@ TEST_F(LockFolder, AFileTakenOverByAnotherIsNotRemovedOnRelease) {
   EXPECT_EQ(folder.Read("LCK..ttyUSB0"), UucpLockText(getppid()));
 }
 
-TEST(UucpLock, WithoutAWritableFolderThePortGoesOnWithoutTheFile) {
+TEST(UucpLock, WithoutAWritableFolderGoesOnWithoutFile) {
   TempFolder folder;
   UucpLock none({(folder / "missing").string()});
   const auto got = none.Take("/dev/ttyUSB0");
@@ -201,7 +201,7 @@ TEST_F(LockedPort, OpenTakesTheLockFileAndCloseRemovesIt) {
   EXPECT_TRUE(other.IsOpen());
 }
 
-TEST_F(LockedPort, APortLockedByAnotherLiveProgramIsUnavailableAndNamesIt) {
+TEST_F(LockedPort, PortLockedByALiveProgramIsUnavailable) {
   const long live = getppid();
   folder.Write(LockName(), UucpLockText(live));
   auto error = FatalFrom([&] { Open(line); });
@@ -342,7 +342,7 @@ TEST_P(LockFileOnTheWayOut, IsRemoved) {
   EXPECT_EQ(folder.List(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Endings, LockFileOnTheWayOut,
+INSTANTIATE_TEST_SUITE_P(, LockFileOnTheWayOut,
                          testing::Values(Ending{"SIGTERM", SIGTERM}, Ending{"SIGHUP", SIGHUP},
                                          Ending{"SIGINT", SIGINT}, Ending{"SIGQUIT", SIGQUIT},
                                          Ending{"SIGSEGV", SIGSEGV}, Ending{"exit", 0}),
@@ -357,7 +357,7 @@ void NoteSignal(int) {
   (void)!write(gNoticeWrite, &byte, 1);
 }
 
-TEST_F(LockedPort, AProgramThatGoesOnAfterASignalKeepsItsLockFile) {
+TEST_F(LockedPort, AProgramGoingOnAfterASignalKeepsItsLock) {
   int notice[2];
   ASSERT_EQ(pipe2(notice, O_CLOEXEC), 0);
   const auto ownHandler = [&] {

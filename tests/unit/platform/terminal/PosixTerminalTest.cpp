@@ -103,7 +103,7 @@ TEST(PosixTerminal, RawFromConstructionToDestruction) {
   EXPECT_TRUE(SameModes(pty.Modes(), before));
 }
 
-TEST(PosixTerminal, PresentWritesOnlyChangesAndExitRestoresTheTerminal) {
+TEST(PosixTerminal, PresentWritesChangesAndExitRestores) {
   Pty pty;
   SystemClock clock;
   auto term = std::make_unique<PosixTerminal>(clock, pty.slave, pty.slave);
@@ -119,7 +119,7 @@ TEST(PosixTerminal, PresentWritesOnlyChangesAndExitRestoresTheTerminal) {
   EXPECT_EQ(pty.Read(), "\x1b[0m\x1b[3;5H\x1b[0 q\x1b[?25h");
 }
 
-TEST(PosixTerminal, AChildStartsAtTheScreensCursorAndTheNextCarriesOnWhereItStopped) {
+TEST(PosixTerminal, ChildStartsAtTheCursorNextCarriesOn) {
   Pty pty;
   SystemClock clock;
   auto term = std::make_unique<PosixTerminal>(clock, pty.slave, pty.slave);
@@ -146,7 +146,7 @@ TEST(PosixTerminal, AChildStartsAtTheScreensCursorAndTheNextCarriesOnWhereItStop
   EXPECT_EQ(pty.Read(), whereItStands) << "the end right after a child";
 }
 
-TEST(PosixTerminal, KeysArriveAndTheProtocolIsUsedOnlyWhenTheTerminalAnswers) {
+TEST(PosixTerminal, ProtocolIsUsedOnlyWhenTheTerminalAnswers) {
   Pty pty;
   SystemClock clock;
   auto term = std::make_unique<PosixTerminal>(clock, pty.slave, pty.slave);
@@ -187,7 +187,7 @@ TEST(PosixTerminal, ResizeRepaintsAtOnceWhileWaiting) {
   EXPECT_EQ(pty.Read(), small.Frame(image));
 }
 
-TEST(PosixTerminal, ClosedTerminalEndsTheProgramOnceAndNeverSpins) {
+TEST(PosixTerminal, ClosedTerminalEndsTheRunOnceWithoutSpin) {
   Pty pty;
   SystemClock clock;
   PosixTerminal term(clock, pty.slave, pty.slave);
@@ -237,7 +237,7 @@ TEST(PosixTerminal, WithoutATerminalOnlyTheTextIsWritten) {
 
 // A program left to run on its own (a service) takes no keys from a pipe or a file, not even their
 // end, and without its text stream writes nothing of the screen.
-TEST(PosixTerminal, RunningOnItsOwnReadsNoRedirectedKeysAndWritesNoText) {
+TEST(PosixTerminal, OnItsOwnReadsNoRedirectedKeysWritesNoText) {
   int in[2], out[2];
   ASSERT_EQ(pipe(in), 0);
   ASSERT_EQ(pipe(out), 0);
@@ -264,7 +264,7 @@ TEST(PosixTerminal, RunningOnItsOwnReadsNoRedirectedKeysAndWritesNoText) {
   close(out[0]);
 }
 
-TEST(PosixTerminal, KeysFromATerminalAreReadWhenRunningOnItsOwn) {
+TEST(PosixTerminal, ReadsKeysFromATerminalWhenOnItsOwn) {
   Pty pty;
   SystemClock clock;
   PosixTerminal term(clock, pty.slave, pty.slave);
