@@ -3,18 +3,17 @@
 #include <string>
 
 #include "dispatcher/ColorPairs.h"
+#include "dispatcher/MenuLayout.h"
 #include "platform/text/TrimBlanks.h"
 
 namespace zintor {
-namespace {
-constexpr int kStatusRow = 3;
-constexpr int kStatusColumn = 4;
-constexpr int kStatusWidth = 41;
-}  // namespace
+
+using layout::kStatusColumn;
+using layout::kStatusRow;
 
 void ClearStatusLine(Console& con) {
   Locate(con, kStatusRow, kStatusColumn);
-  Print(con, std::string(kStatusWidth, ' '));
+  Print(con, std::string(layout::kStatusWidth, ' '));
   Locate(con, kStatusRow, kStatusColumn);
 }
 
@@ -32,7 +31,7 @@ void ShowStatus(Dispatcher& d, std::string_view text, bool lineEnd) {
 
 void ShowRingCount(Console& con, int count) {
   SetColor(con, kOrdinaryText);
-  Locate(con, 8, 6);
+  Locate(con, layout::kRingCounterRow, layout::kRingCounterColumn);
   PrintNumber(con, count);
   ShowCursor(con, false);
 }
