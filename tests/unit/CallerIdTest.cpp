@@ -117,7 +117,7 @@ TEST(CallerIdReader, ReadsTheBlockHoweverTheBytesAreSplit) {
 }
 
 // The modem's output as the ring watcher is to see it: every byte but the fields of a block.
-TEST(CallerIdReader, PassesOnAllButTheFieldsForTheRingsToBeCountedIn) {
+TEST(CallerIdReader, PassesOnAllButTheFieldsForRingCounting) {
   const struct {
     std::string bytes;
     std::string passed;
@@ -164,7 +164,7 @@ TEST(CallerIdReader, NamesTheCallerForTheRingsLine) {
   }
 }
 
-TEST(DialData, TakesOnlyTheDigitsOfTheCallersNumberWhereTheSettingSaysSo) {
+TEST(DialData, TakesTheCallersDigitsWhereTheSettingSays) {
   const struct {
     const char* name;
     std::string data, number, dialled;
@@ -177,7 +177,7 @@ TEST(DialData, TakesOnlyTheDigitsOfTheCallersNumberWhereTheSettingSaysSo) {
       {"SemicolonAtz", "2463%N", ";ATZ", "2463"},
       {"DigitsAroundACommand", "%N", "5551234;ATH", "5551234"},
       {"Letters", "%N#", "1-800-CALL-NOW 12", "180012#"},
-      {"AtMostTwentyDigits", "%N", Digits(40), Digits(kCallerDigitsLimit)},
+      {"AtMostTwentyDigits", "%N", Digits(25), Digits(20)},
       {"TwentyAfterDroppedCharacters", "%N", "(" + Digits(15) + ")" + Digits(10),
        Digits(15) + Digits(5)},
       {"NotDigitsOfOtherScripts", "%N",
