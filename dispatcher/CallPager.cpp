@@ -17,10 +17,14 @@ using namespace std::chrono_literals;
 // How long the reading after the hang-up waits for a final result before going on without one,
 // so that a modem that never sends one cannot stop the watcher for good.
 constexpr std::chrono::microseconds kResultWait = 60s;
+// A line found busy or dead is dialled again after this wait, up to kTries dials in all.
+constexpr std::chrono::seconds kRetryWait = 30s;
+constexpr int kTries = 3;
 
 // Reads the modem's output until a final result has come with a carriage return, or the time is
-// up. Reads no keys: what the user types waits for the ring watcher.
-void AwaitFinalResult(Dispatcher& d) {
+// up. Reads no keys: what the user types waits for the ring watcher. Gives the result that came,
+// or kNoResult.
+std::string AwaitFinalResult(Dispatcher& d) {
   Clock& clock = d.con.clock;
   LineBuffer lines;
   const MonotonicTime deadline = clock.MonotonicNow() + kResultWait;
@@ -28,10 +32,10 @@ void AwaitFinalResult(Dispatcher& d) {
     bool received = false;
     if (d.serial.BytesWaiting() > 0) {
       received = true;
-      if (FinalResultArrived(lines, d.serial.TakeBytes())) return;
+      if (FinalResultArrived(lines, d.serial.TakeBytes())) return std::string(lines.result);
     }
     const auto left = deadline - clock.MonotonicNow();
-    if (left <= 0s) return;
+    if (left <= 0s) return std::string(kNoResult);
     if (!received) {
       Flush(d.con);
       d.con.waiter.WaitForSerial(d.serial, left);
@@ -39,29 +43,53 @@ void AwaitFinalResult(Dispatcher& d) {
   }
 }
 
+// One dial of the paging service: dial, wait, end the call and hang up, then the final result.
+std::string Dial(Dispatcher& d, const std::string& dialled) {
+  ShowStatus(d, "CALLING ; " + dialled);
+  d.serial.SendLine("ATDT" + dialled);
+  Pause(d.con, 10s);
+  d.serial.SendLine("+++++");
+  Pause(d.con, 2s);
+  d.serial.SendLine("ATH");
+  return AwaitFinalResult(d);
+}
+
+// The results that say the page never reached the paging service, and that another dial may mend.
+bool NotReached(std::string_view result) {
+  return result == kBusy || result == kNoDialTone;
+}
+
 }  // namespace
 
-void CallPager(Dispatcher& d, std::string_view callerNumber) {
-  InRoutine("CallPager", [&] {
+std::string CallPager(Dispatcher& d, std::string_view callerNumber) {
+  return InRoutine("CallPager", [&] {
     Console& con = d.con;
     const PagerConfig& config = d.config;
     SetColor(con, kOrdinaryText);
     ShowStatus(d, "Pausing For " + WholeNumber(config.Delay) + " Seconds", true);
     Pause(con, std::chrono::seconds(config.Delay));
 
+    // Nothing is read between the dials: rings that come meanwhile wait in the line's queue and
+    // are taken by the next dial's reading, as part of this page.
     const std::string dialled = config.PagerNumber + DialData(config.Data, callerNumber);
-    ShowStatus(d, "CALLING ; " + dialled);
-    d.serial.SendLine("ATDT" + dialled);
-    Pause(con, 10s);
-    d.serial.SendLine("+++++");
-    Pause(con, 2s);
-    d.serial.SendLine("ATH");
-    AwaitFinalResult(d);
+    std::string result = Dial(d, dialled);
+    for (int tries = 1; NotReached(result) && tries < kTries; ++tries) {
+      ShowProblem(d, result + " - again in " + std::to_string(kRetryWait.count()) + " s (" +
+                         std::to_string(tries + 1) + " of " + std::to_string(kTries) + ")");
+      Pause(con, kRetryWait);
+      result = Dial(d, dialled);
+    }
+    d.PageResult = result;
 
-    // Shown whichever result came, and also when none came in time.
-    ShowStatus(d, "NO CARRIER");
+    // A page that never got through is a problem for whoever reads the journal.
+    if (NotReached(result)) {
+      ShowProblem(d, result);
+    } else {
+      ShowStatus(d, result);
+    }
     Pause(con, 2s);
-    LogCall(d);
+    LogCall(d, NotReached(result) ? std::string_view(result) : std::string_view());
+    return result;
   });
 }
 

@@ -1,106 +1,58 @@
 #include "dispatcher/CallerId.h"
 
-#include <array>
-#include <utility>
-
-#include "platform/text/TrimBlanks.h"
+#include "dispatcher/CallerIdForms.h"
 
 namespace zintor {
 namespace {
 
-enum Field : unsigned { kDate = 1, kTime = 2, kNumber = 4, kName = 8 };
-
-constexpr std::array<std::pair<std::string_view, Field>, 4> kFields{
-    {{"DATE", kDate}, {"TIME", kTime}, {"NMBR", kNumber}, {"NAME", kName}}};
-
-constexpr std::string_view kBlanks = " \t";
+using Line = CallerIdReader::Line;
 
 bool IsBlank(char c) {
-  return kBlanks.find(c) != std::string_view::npos;
+  return c == ' ' || c == '\t';
 }
 
-// A field's value as kept: printable ASCII only, without blanks at its ends, cut to the limit.
-std::string FieldValue(std::string_view raw) {
-  std::string printable;
-  for (char c : raw)
-    if (c >= ' ' && c <= '~') printable += c;
-  std::string value(TrimBlanks(printable, kBlanks));
-  if (value.size() > kCallerFieldLimit) value.resize(kCallerFieldLimit);
-  return value;
+// A byte never shown as it came: a control byte, a quote, or one that is not printable ASCII.
+bool IsUnfit(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u < ' ' || u > '~' || c == '"' || c == '\'' || c == '`';
 }
 
-void TakeField(CallerIdReader& r, Field field, std::string value) {
-  if (field == kDate || (r.blockFields & field) != 0) {
-    r.caller = {};
-    r.blockFields = 0;
-  }
-  r.blockFields |= field;
-  Caller& c = r.caller;
-  if (field == kNumber) {
-    c.number.clear();
-    if (value == "P") {
-      c.kind = Caller::Number::kPrivate;
-    } else if (value == "O") {
-      c.kind = Caller::Number::kOutOfArea;
-    } else if (value.empty()) {
-      c.kind = Caller::Number::kUnknown;
-    } else {
-      c.kind = Caller::Number::kGiven;
-      c.number = std::move(value);
-    }
-  } else if (field == kName) {
-    // A name withheld or not known comes as the same letters as such a number.
-    c.name = value == "P" || value == "O" ? std::string() : std::move(value);
-  }
+void AddToLine(CallerIdReader& r, char c) {
+  if (r.line.size() < kCallerLineLimit) r.line += c;
 }
 
-void TakeLine(CallerIdReader& r, std::string_view line) {
-  line = TrimBlanks(line, kBlanks);
-  for (const auto& [tag, field] : kFields) {
-    if (line.substr(0, tag.size()) != tag) continue;
-    const std::string_view rest = TrimBlanks(line.substr(tag.size()), kBlanks);
-    if (rest.empty() || rest.front() != '=') return;
-    TakeField(r, field, FieldValue(rest.substr(1)));
-    return;
-  }
+// The line has ended: read it, and pass on what of it was held back while it might still have
+// become a caller-ID line.
+void EndLine(CallerIdReader& r, std::string& out) {
+  TakeCallerIdLine(r.block, r.line);
+  if (r.kind == Line::kUndecided) out.append(r.start, r.passed);
+  r.line.clear();
+  r.start.clear();
+  r.passed = 0;
+  r.kind = Line::kUndecided;
 }
 
-// Whether `start` (a line's start, blanks in front left out) opens a field: a tag, then blanks,
-// then '='. A start that may still grow into one is `kMaybe`.
-enum class Opening { kNo, kMaybe, kYes };
-Opening FieldOpening(std::string_view start) {
-  for (const auto& entry : kFields) {
-    const std::string_view tag = entry.first;
-    const std::size_t shared = std::min(start.size(), tag.size());
-    if (start.substr(0, shared) != tag.substr(0, shared)) continue;
-    if (start.size() <= tag.size()) return Opening::kMaybe;
-    const std::string_view rest = TrimBlanks(start.substr(tag.size()), kBlanks);
-    if (rest.empty()) return Opening::kMaybe;
-    if (rest == "=") return Opening::kYes;
-  }
-  return Opening::kNo;
-}
-
-// One byte of a line for the ring watcher: passed on, held back, or dropped as part of a field.
+// One byte of a line for the ring watcher: passed on, held back, or dropped as part of a
+// caller-ID line.
 void PassOn(CallerIdReader& r, char c, std::string& out) {
-  if (r.inField) return;
-  if (r.held.empty() && IsBlank(c)) {
+  if (r.kind == Line::kCallerId) return;
+  if (r.kind == Line::kOther || (r.start.empty() && IsBlank(c))) {
     out += c;
     return;
   }
-  r.held += c;
-  switch (r.held.size() > kCallerLineLimit ? Opening::kNo : FieldOpening(r.held)) {
-    case Opening::kYes:
-      r.inField = true;
-      r.held.clear();
-      break;
-    case Opening::kNo:
-      out += r.held;
-      r.held.clear();
-      break;
-    case Opening::kMaybe:
-      break;
+  r.start += c;
+  bool ring = false;
+  const Opening opening =
+      r.start.size() > kCallerLineLimit ? Opening::kNo : CallerIdOpening(r.start, ring);
+  if (opening == Opening::kYes) {
+    r.kind = Line::kCallerId;
+    return;
   }
+  if (opening == Opening::kNo || ring) {
+    out.append(r.start, r.passed);
+    r.passed = r.start.size();
+  }
+  if (opening == Opening::kNo) r.kind = Line::kOther;
 }
 
 }  // namespace
@@ -109,27 +61,54 @@ std::string ReadCallerId(CallerIdReader& r, std::string_view chunk) {
   std::string out;
   out.reserve(chunk.size());
   for (char c : chunk) {
+    if (r.crInLine) {
+      r.crInLine = false;
+      if (c == '\n') {
+        EndLine(r, out);
+        out += "\r\n";
+        continue;
+      }
+      AddToLine(r, '\r');  // not the line's end: a byte of the line
+    }
+    if (c == '\r' && r.kind == Line::kCallerId && r.crLf) {
+      r.crInLine = true;
+      continue;
+    }
     if (c == '\r' || c == '\n') {
-      if (!r.lineTooLong) TakeLine(r, r.line);
-      r.line.clear();
-      r.lineTooLong = false;
-      out += r.held;  // a line that ended before it could open a field
-      r.held.clear();
-      r.inField = false;
+      r.crLf = r.crLf || (c == '\n' && r.lastWasCr);
+      r.lastWasCr = c == '\r';
+      EndLine(r, out);
       out += c;
       continue;
     }
+    r.lastWasCr = false;
     PassOn(r, c, out);
-    if (r.lineTooLong) {
-      continue;
-    } else if (r.line.size() == kCallerLineLimit) {
-      r.line.clear();
-      r.lineTooLong = true;
-    } else {
-      r.line += c;
-    }
+    AddToLine(r, c);
   }
   return out;
+}
+
+void ForgetCaller(CallerIdReader& r) {
+  r.block = {};
+}
+
+std::string CleanCallerText(std::string_view raw, std::size_t limit) {
+  const auto dropped = [](char c) { return c == ' ' || IsUnfit(c); };
+  while (!raw.empty() && dropped(raw.front())) raw.remove_prefix(1);
+  while (!raw.empty() && dropped(raw.back())) raw.remove_suffix(1);
+  std::string text;
+  bool unfitBefore = false;
+  for (char c : raw) {
+    if (text.size() == limit) break;
+    const bool unfit = IsUnfit(c);
+    if (!unfit) {
+      text += c;
+    } else if (!unfitBefore) {
+      text += '?';
+    }
+    unfitBefore = unfit;
+  }
+  return text;
 }
 
 std::string CallerText(const Caller& c) {
@@ -148,7 +127,11 @@ std::string CallerText(const Caller& c) {
       break;
   }
   if (!c.name.empty()) who += (who.empty() ? "" : " ") + c.name;
-  return who.empty() ? who : "from " + who;
+  std::string text = who.empty() ? who : "from " + who;
+  const auto add = [&](const std::string& part) { text += (text.empty() ? "" : " ") + part; };
+  if (!c.called.empty()) add("to " + c.called);
+  if (c.failedCheck) add("(a caller-ID message failed its check and was ignored)");
+  return text;
 }
 
 }  // namespace zintor

@@ -17,12 +17,13 @@ std::string Digits(std::string_view number) {
 }  // namespace
 
 std::string DialData(std::string_view data, std::string_view callerNumber) {
-  const std::string digits = Digits(callerNumber);
+  std::string digits = Digits(callerNumber);
   std::string out;
   for (auto at = data.find(kNumberMark); at != std::string_view::npos;
        at = data.find(kNumberMark)) {
     out += data.substr(0, at);
     out += digits;
+    digits.clear();  // dialled once
     data.remove_prefix(at + kNumberMark.size());
   }
   out += data;

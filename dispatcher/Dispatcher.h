@@ -7,6 +7,7 @@
 #include "platform/EventLog.h"
 #include "platform/FileSystem.h"
 #include "platform/SerialLine.h"
+#include "platform/ServiceManager.h"
 #include "toolkit/Console.h"
 
 namespace zintor {
@@ -28,20 +29,26 @@ inline const std::string kIdleStatusText = std::string(8, ' ') + "IDLE" + std::s
 
 // Everything the dispatcher keeps for its run; built fresh by each test.
 struct Dispatcher {
-  Dispatcher(Console& c, SerialLine& s, FileSystem& f, EventLog& e)
-      : con(c), serial(s), files(f), events(e) {}
+  Dispatcher(Console& c, SerialLine& s, FileSystem& f, EventLog& e, ServiceManager& m = NoService())
+      : con(c), serial(s), files(f), events(e), service(m) {}
 
   Console& con;
   SerialLine& serial;
   FileSystem& files;
-  EventLog& events;  // the status texts, rings, pages and the fatal report, a line each
+  EventLog& events;         // the status texts, rings, pages and the fatal report, a line each
+  ServiceManager& service;  // told when zintor waits for rings, its status, that it is alive
 
   PagerConfig config;
   std::int16_t RingsNeeded = 2;
   bool AutoWait = false;
   bool NoKeyboard = false;  // started with /W where no key can come: nobody can use the menu
   std::string StatusText = kIdleStatusText;
+  std::string PageResult;    // the last page's final result (CallPager), "" before the first
+  MonotonicTime AliveDue{};  // when the service manager's watchdog is next told
 };
+
+// A page's final result when the modem gave none in time: the modem did dial.
+inline constexpr std::string_view kNoResult = "NO RESULT";
 
 // The settings file's names: read as, and written as.
 inline constexpr const char* kSettingsReadName = "PAGER.DAT";
@@ -73,8 +80,14 @@ void EditConfig(Dispatcher& d);
 // ---- working mode ----
 void WaitForCalls(Dispatcher& d);
 // Places one page. `callerNumber` is the number of whoever rang, as read from the line: the
-// digits of it go where the Data setting holds "%N".
-void CallPager(Dispatcher& d, std::string_view callerNumber = {});
-void LogCall(Dispatcher& d);
+// digits of it go where the Data setting holds "%N". A line found busy or without dial tone is
+// dialled again, at most three dials in all. Gives the page's final result, also kept in
+// PageResult: "NO CARRIER" (the usual end of a page made), "BUSY" or "NO DIAL TONE" (every dial
+// failed: the page did not reach the paging service), or kNoResult.
+std::string CallPager(Dispatcher& d, std::string_view callerNumber = {});
+// Adds the record of a page to the log: "Pager was called on" and the time, or, for a page that
+// never reached the paging service, "Pager NOT reached on" the time and `notReached`, the last
+// result ("BUSY").
+void LogCall(Dispatcher& d, std::string_view notReached = {});
 
 }  // namespace zintor

@@ -7,7 +7,7 @@ namespace zintor {
 namespace {
 
 constexpr std::string_view kRing = "RING";
-constexpr std::array<std::string_view, 3> kFinalResults = {"NO DIAL TONE", "NO CARRIER", "BUSY"};
+constexpr std::array<std::string_view, 3> kFinalResults = {kNoDialTone, kNoCarrier, kBusy};
 
 // How many bytes from the head of `text` go so that kModemTextLimit remain (0 within the limit).
 // Every word that starts in the dropped part still ends inside the text, since the words looked
@@ -16,12 +16,17 @@ std::size_t Excess(const std::string& text) {
   return text.size() > kModemTextLimit ? text.size() - kModemTextLimit : 0;
 }
 
-// Whether a final result starts in `text` before `end`.
-bool FinalResultBefore(const std::string& text, std::size_t end = std::string::npos) {
-  return std::any_of(kFinalResults.begin(), kFinalResults.end(), [&](std::string_view word) {
+// The final result that starts first in `text`, if one starts before `end`; "" when none does.
+std::string_view FirstFinalResult(const std::string& text, std::size_t end = std::string::npos) {
+  std::string_view first;
+  for (std::string_view word : kFinalResults) {
     const auto at = text.find(word);
-    return at != std::string::npos && at < end;
-  });
+    if (at < end) {
+      first = word;
+      end = at;
+    }
+  }
+  return first;
 }
 
 }  // namespace
@@ -66,7 +71,8 @@ bool FinalResultArrived(LineBuffer& b, std::string_view chunk) {
   b.text += chunk;
   const auto lineEnd = b.text.find('\r');
   if (b.heldLineEnds > 0 || lineEnd != std::string::npos) {
-    if (b.heldResult || FinalResultBefore(b.text)) return true;
+    b.result = b.heldResult.empty() ? FirstFinalResult(b.text) : b.heldResult;
+    if (!b.result.empty()) return true;
     // No result is anywhere in the buffer, so dropping a line never loses one. The first line
     // ends at the first carriage return: in the dropped head when one is held there.
     if (b.heldLineEnds > 0) {
@@ -79,7 +85,7 @@ bool FinalResultArrived(LineBuffer& b, std::string_view chunk) {
   if (cut == 0) return false;
   b.heldLineEnds +=
       std::count(b.text.begin(), b.text.begin() + static_cast<std::ptrdiff_t>(cut), '\r');
-  b.heldResult = b.heldResult || FinalResultBefore(b.text, cut);
+  if (b.heldResult.empty()) b.heldResult = FirstFinalResult(b.text, cut);
   b.text.erase(0, cut);
   return false;
 }

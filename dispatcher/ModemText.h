@@ -30,15 +30,22 @@ bool TakeRing(ResponseBuffer& r);
 void LimitResponse(ResponseBuffer& r);
 void ClearResponse(ResponseBuffer& r);
 
+// The final results of a dial, as the modem words them.
+inline constexpr std::string_view kNoDialTone = "NO DIAL TONE";
+inline constexpr std::string_view kNoCarrier = "NO CARRIER";
+inline constexpr std::string_view kBusy = "BUSY";
+
 // The pager call's line buffer.
 struct LineBuffer {
   std::string text;
   std::int64_t heldLineEnds = 0;  // carriage returns dropped from the head, their lines not yet
-  bool heldResult = false;        // a final result was dropped from the head
+  std::string_view heldResult;    // the first final result dropped from the head, if any
+  std::string_view result;        // once FinalResultArrived: the final result that came
 };
 
 // Adds the bytes of one pass. When the buffer then holds a carriage return: true if it also holds
-// "NO DIAL TONE", "NO CARRIER" or "BUSY" anywhere, else its first line is dropped.
+// "NO DIAL TONE", "NO CARRIER" or "BUSY" anywhere (`result` is then the one that comes first),
+// else its first line is dropped.
 bool FinalResultArrived(LineBuffer& b, std::string_view chunk);
 
 }  // namespace zintor

@@ -3,10 +3,12 @@
 #include <string>
 #include <string_view>
 
-#include "dispatcher/CallerId.h"
 #include "dispatcher/ColorPairs.h"
 #include "dispatcher/Dispatcher.h"
+#include "dispatcher/ModemLiveness.h"
 #include "dispatcher/ModemText.h"
+#include "dispatcher/RingSeries.h"
+#include "dispatcher/ServiceWatch.h"
 #include "dispatcher/StatusLine.h"
 #include "platform/process/FatalError.h"
 #include "toolkit/Pause.h"
@@ -22,8 +24,9 @@ constexpr std::string_view kWaitingText = "Now Waiting For RINGS  ATL-Q to Exit"
 enum class InitAnswer { Accepted, Rejected, Abandoned };
 
 // Waits for the modem to answer the initialisation, looking at the port before the keyboard.
-// Esc is the only way out; nothing times out.
-InitAnswer AwaitInitAnswer(Dispatcher& d, ResponseBuffer& response) {
+// Esc is the way out; without a keyboard the answer is due within a time (ModemLiveness).
+InitAnswer AwaitInitAnswer(Dispatcher& d, ResponseBuffer& response, ModemLiveness& liveness) {
+  liveness.AwaitInitAnswer();
   for (;;) {
     bool received = false;
     if (d.serial.BytesWaiting() > 0) {
@@ -35,19 +38,24 @@ InitAnswer AwaitInitAnswer(Dispatcher& d, ResponseBuffer& response) {
     }
     const KeyCode k = ReadKey(d.con);
     if (k == key::kEsc) return InitAnswer::Abandoned;
-    if (!received && k == key::kNone) Idle(d.con, &d.serial);
+    liveness.Check();
+    if (!received && k == key::kNone) Idle(d.con, &d.serial, liveness.Limit());
   }
 }
 
 // Counts rings until the user leaves, looking at the keyboard before the port. At most one ring
 // is counted in a pass, and only in a pass that received bytes. The caller-ID reader looks at the
-// same bytes; whoever it names belongs to this series of rings and is forgotten after each page.
-void CountRings(Dispatcher& d, ResponseBuffer& response) {
+// same bytes; whoever it names belongs to this series of rings (RingSeries.h). Without a keyboard
+// the modem's silence is watched (ModemLiveness).
+void CountRings(Dispatcher& d, ResponseBuffer& response, ModemLiveness& liveness) {
   Console& con = d.con;
+  liveness.Heard();
   std::int16_t rings = 0;
-  CallerIdReader callerId;
+  RingSeries series;
   for (;;) {
     const KeyCode k = ReadKey(con);
+    const MonotonicTime now = con.clock.MonotonicNow();
+    EndQuietSeries(series, now);
     if (k == key::kEsc || k == key::kAltQ) {
       SetColor(con, kOrdinaryText);
       WriteStatusLine(d, d.StatusText);
@@ -55,8 +63,9 @@ void CountRings(Dispatcher& d, ResponseBuffer& response) {
       return;
     }
     if (k == key::kUp) {
-      CallPager(d, callerId.caller.number);
-      callerId = {};
+      CallPager(d, SeriesCaller(series).digits);
+      EndSeries(series);
+      liveness.Heard();
       SetColor(con, kOrdinaryText);
       WriteStatusLine(d, d.StatusText);
       WriteStatusLine(d, kWaitingText);
@@ -64,14 +73,17 @@ void CountRings(Dispatcher& d, ResponseBuffer& response) {
     bool received = false;
     if (d.serial.BytesWaiting() > 0) {
       received = true;
+      liveness.Heard();
       const std::string chunk = d.serial.TakeBytes();
-      AppendResponse(response, ReadCallerId(callerId, chunk));
+      AppendResponse(response, ReadCallerId(series.callerId, chunk));
       if (TakeRing(response)) {
         ++rings;
-        ShowRingCounted(d, rings, CallerText(callerId.caller));
+        RingHeard(series, now);
+        ShowRingCounted(d, rings, CallerText(SeriesCaller(series)));
         if (rings >= d.RingsNeeded) {
-          CallPager(d, callerId.caller.number);
-          callerId = {};
+          CallPager(d, SeriesCaller(series).digits);
+          EndSeries(series);
+          liveness.Heard();
           rings = 0;
           ShowRingCount(con, rings);
           SetColor(con, kOrdinaryText);
@@ -80,7 +92,8 @@ void CountRings(Dispatcher& d, ResponseBuffer& response) {
       }
       LimitResponse(response);
     }
-    if (!received && k == key::kNone) Idle(con, &d.serial);
+    liveness.Check();
+    if (!received && k == key::kNone) IdleInRingWait(d, liveness.Limit());
   }
 }
 
@@ -98,7 +111,8 @@ void WaitForCalls(Dispatcher& d) {
     ShowStatus(d, "Sending;" + config.Init);
     d.serial.SendLine(config.Init);
 
-    switch (AwaitInitAnswer(d, response)) {
+    ModemLiveness liveness(d);
+    switch (AwaitInitAnswer(d, response, liveness)) {
       case InitAnswer::Abandoned:
         d.serial.Close();
         Pause(con, 2s);
@@ -106,7 +120,7 @@ void WaitForCalls(Dispatcher& d) {
       case InitAnswer::Rejected:
         // The port stays open: the main menu's closing ends it.
         Beep(con);
-        ShowStatus(d, config.Init + " CASUED AN ERROR");
+        ShowProblem(d, config.Init + " CASUED AN ERROR");
         Pause(con, 4s);
         ShowStatus(d, d.StatusText);
         return;
@@ -118,7 +132,8 @@ void WaitForCalls(Dispatcher& d) {
     ClearResponse(response);
     Pause(con, 1s);
     ShowStatus(d, kWaitingText);
-    CountRings(d, response);
+    d.service.Ready();
+    CountRings(d, response, liveness);
   });
 }
 

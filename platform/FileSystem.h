@@ -21,6 +21,9 @@ class OutFile {
   virtual ~OutFile() = default;
   virtual void Write(std::string_view data) = 0;  // one write; throws on failure
   virtual void Sync() = 0;                        // to the disk; throws on failure
+  // Opened for a record without the file's lock, which another program kept beyond the wait:
+  // the record goes at the end in one append, and no end-of-file mark was looked for.
+  virtual bool Unlocked() const { return false; }
 };
 
 // Small files by a name relative to the current folder. The last part of a name is matched
@@ -40,7 +43,8 @@ class FileSystem {
   virtual std::unique_ptr<OutFile> CreateFile(const std::string& name) = 0;
 
   // Opens the file for adding a record (creating it), positioned at its end, or at the first
-  // byte 1Ah within its last 128 bytes when there is one.
+  // byte 1Ah within its last 128 bytes when there is one. Holds the file's lock, waiting for
+  // another holder a while; a lock kept longer is not waited for (the file is then Unlocked).
   virtual std::unique_ptr<OutFile> OpenForAppend(const std::string& name) = 0;
 };
 

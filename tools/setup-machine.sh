@@ -12,11 +12,13 @@ set -euo pipefail
 
 # One line per group: a package a command needs goes into that command's group.
 programs=(g++ cmake ninja-build tzdata)
-tests=(libgtest-dev pkg-config libvterm-dev mandoc)
+tests=(libgtest-dev pkg-config libvterm-dev mandoc
+       # the test in real terminal emulators: a virtual display, the emulators, typing, screenshots
+       python3 xvfb xdotool xterm rxvt-unicode stterm x11-apps xfonts-base fonts-dejavu-core)
 lint=(clang-format mandoc)
 fuzz=(clang libclang-rt-dev)
 bench=(libgtest-dev pkg-config libvterm-dev libbenchmark-dev mgetty)
-package=(dpkg-dev file)
+package=(dpkg-dev file lintian systemd systemd-container mmdebstrap)
 
 packages=("${programs[@]}")
 what=()

@@ -5,14 +5,14 @@
 namespace zintor {
 
 // Small files a process creates to say that it holds something (a port's lock file), removed
-// on every way out: by RemoveKeptFile, at exit(), and when a signal ends the process (SIGTERM,
-// SIGHUP, SIGINT and SIGQUIT from outside, or a crash). The signal handler only removes paths
-// kept ready beforehand and then lets the handler that was there before run, so the signal
-// takes its usual course; should that handler return, the file is put back. At most four files
+// on every way out: by RemoveKeptFile, at exit(), and when a signal ends the process (the last
+// of EndingSignals' steps, which removes only paths kept ready beforehand). At most four files
 // at a time.
 
-// Creates `path` (which must not exist) holding `content` (at most 31 bytes), and keeps it.
-// Returns 0 and sets `handle`, or the errno of the failure (EEXIST: the file is there already).
+// Creates `path` (which must not exist) holding `content` (at most 31 bytes), mode 0644, and keeps
+// it. The file appears whole or not at all: it is written beside its name ("<path>.<pid>") and
+// linked to it. Returns 0 and sets `handle`, or the errno of the failure (EEXIST: the file is
+// there already).
 int CreateKeptFile(const std::string& path, std::string_view content, int& handle);
 
 // Removes the kept file if it still holds what was written, and stops keeping it.

@@ -54,8 +54,8 @@ class PosixInFile : public InFile {
 
 class PosixOutFile : public OutFile {
  public:
-  PosixOutFile(int fd, std::string name, off_t keepOnFailure)
-      : fd_(fd), name_(std::move(name)), keepOnFailure_(keepOnFailure) {}
+  PosixOutFile(int fd, std::string name, off_t keepOnFailure, bool unlocked = false)
+      : fd_(fd), name_(std::move(name)), keepOnFailure_(keepOnFailure), unlocked_(unlocked) {}
   ~PosixOutFile() override { ::close(fd_); }
 
   void Write(std::string_view data) override {
@@ -64,6 +64,7 @@ class PosixOutFile : public OutFile {
   void Sync() override {
     if (::fsync(fd_) != 0 && errno != EINVAL) Fail(errno);
   }
+  bool Unlocked() const override { return unlocked_; }
 
  private:
   // A failed append is taken back, so no half-written text stays at the end of the file.
@@ -75,6 +76,7 @@ class PosixOutFile : public OutFile {
   int fd_;
   std::string name_;
   off_t keepOnFailure_;  // the length to cut the file back to on failure, or -1
+  bool unlocked_;
 };
 
 // Takes the file's lock, waiting up to `patience` for another holder to let go; false with errno
@@ -176,7 +178,13 @@ std::unique_ptr<OutFile> PosixFileSystem::OpenForAppend(const std::string& name)
   };
   // Held until the file is closed, after the record is on the disk: another zintor sharing the
   // log neither writes in between the look for the mark and the write, nor cuts a record back.
-  if (!LockWithin(fd, lockPatience_)) fail(errno);
+  if (!LockWithin(fd, lockPatience_)) {
+    // Kept locked by another program (a reader, say): the record is not lost for that. It goes
+    // at the end in one append, which cannot split it; the mark is not looked for, and nothing is
+    // cut back on failure, as others may be writing.
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_APPEND) != 0) fail(errno);
+    return std::make_unique<PosixOutFile>(fd, name, -1, true);
+  }
   struct stat st {};
   if (::fstat(fd, &st) != 0) fail(errno);
   std::size_t back = 0;

@@ -8,7 +8,7 @@ namespace zintor {
 
 // The files of the machine, by names relative to the current folder. A log is locked while a
 // record is added, so that several programs can share it; one that another program keeps locked
-// for longer than `lockPatience` is refused ("Permission denied").
+// for longer than `lockPatience` gets the record appended at its end without the lock.
 class PosixFileSystem : public FileSystem {
  public:
   explicit PosixFileSystem(std::chrono::milliseconds lockPatience = std::chrono::seconds(5))

@@ -75,6 +75,9 @@ std::optional<MonotonicTime> KeyDecoder::Deadline() const {
     case State::kCsi:
       if (seqLength_ == 0) return escDeadline_;
       return std::nullopt;
+    case State::kDcs:
+    case State::kDcsEsc:
+      return escDeadline_;  // the end of the start-up window
     default:
       return std::nullopt;
   }
@@ -109,8 +112,7 @@ void KeyDecoder::Finish(KeyCode key) {
 
 void KeyDecoder::StartEsc(MonotonicTime now) {
   state_ = State::kEsc;
-  const bool answerDue = answerUntil_ && now < *answerUntil_;
-  escDeadline_ = now + (answerDue ? kAnswerEscTimeout : kEscTimeout);
+  escDeadline_ = AnswerDue(now) ? *answerUntil_ : now + kEscTimeout;
   mute_ = false;
 }
 
@@ -129,6 +131,9 @@ void KeyDecoder::Settle() {
       return Finish(*AltKey('O'));
     case State::kCsi:
       return Finish('[');
+    case State::kDcs:
+    case State::kDcsEsc:
+      return Finish(0);  // an answer cut off for good
     default:
       return;
   }
@@ -167,6 +172,10 @@ void KeyDecoder::Step(std::uint8_t b, MonotonicTime now) {
       } else {
         Abort(b, now);
       }
+      break;
+    case State::kDcs:
+    case State::kDcsEsc:
+      InDcs(b, now);
       break;
   }
   if (state_ == State::kGround) mute_ = false;
@@ -218,11 +227,17 @@ void KeyDecoder::AfterEsc(std::uint8_t b, MonotonicTime now) {
     case 'O':
       state_ = State::kSs3;
       return;
+    case 'P':
+      if (!AnswerDue(now)) break;
+      state_ = State::kDcs;  // the cursor style's answer; it may take the rest of the window
+      seqLength_ = 0;
+      return;
     default:
       break;
   }
-  // Alt with a letter or digit. P, ] and _ would open a terminal string, but nothing the
-  // programs ask for is answered with one: they are Alt with that key too.
+  // Alt with a letter or digit. P (outside the start-up window), ] and _ would open a terminal
+  // string, but nothing else the programs ask for is answered with one: they are Alt with that
+  // key too.
   if (auto alt = AltKey(b)) return Finish(*alt);
   // Alt with a key the PC gives no Alt code for: the key itself
   state_ = State::kGround;
@@ -247,9 +262,42 @@ void KeyDecoder::InCsi(std::uint8_t b, MonotonicTime now) {
   }
 }
 
+void KeyDecoder::InDcs(std::uint8_t b, MonotonicTime now) {
+  if (state_ == State::kDcsEsc) {
+    if (b == '\\') return DispatchDcs();
+    // Not the end: the string was no answer, and the ESC starts afresh.
+    StartEsc(now);
+    return AfterEsc(b, now);
+  }
+  if (b == kEscByte) {
+    state_ = State::kDcsEsc;
+  } else if (b >= 0x20 && b <= 0x7E && seqLength_ < kMaxSequence) {
+    seq_[seqLength_++] = static_cast<char>(b);
+  } else {
+    Abort(b, now);
+  }
+}
+
+void KeyDecoder::DispatchDcs() {
+  // A valid request's answer: 1 $ r, the style's number, then SP q.
+  const std::string_view s(seq_, seqLength_);
+  constexpr std::string_view kHead = "1$r", kTail = " q";
+  if (s.size() == kHead.size() + 1 + kTail.size() && s.starts_with(kHead) && s.ends_with(kTail)) {
+    const char digit = s[kHead.size()];
+    if (digit >= '0' && digit <= '6') cursorStyle_ = digit - '0';
+  }
+  Finish(0);
+}
+
 void KeyDecoder::DispatchCsi(std::uint8_t final) {
   CsiParams params;
   if (!params.Parse(std::string_view(seq_, seqLength_))) return Finish(0);
+  // st's Insert and Delete while its keypad is not in transmit mode (CSI 4 h, insert mode on,
+  // and CSI P, delete a character). Under the kitty keyboard protocol CSI P is F1.
+  if (params.Private() == 0 && final == 'h' && params.Single() && params.Get(0, 0, 0) == 4) {
+    return Finish(PlainKey(Ext::kIns));
+  }
+  if (final == 'P' && seqLength_ == 0 && !kittyAnswered_) return Finish(PlainKey(Ext::kDel));
   if (params.Private() != 0) {
     if (params.Private() == '?' && final == 'u') kittyAnswered_ = true;
     if (params.Private() == '?' && final == 'c') {

@@ -19,13 +19,11 @@ class KeyDecoder {
  public:
   // How long a lone ESC waits for a following byte before it counts as the Esc key.
   static constexpr std::chrono::microseconds kEscTimeout = std::chrono::milliseconds(25);
-  // The same while the terminal's answer to the start-up queries may still be on its way. Its
-  // pieces are sent together, so a gap between them is the link's doing: a lost packet sent again
-  // costs a round trip and a retransmission timeout (200 ms at least on Linux). Half a second
-  // covers that, and an Esc the user types in the first moments is at worst that much late.
-  static constexpr std::chrono::microseconds kAnswerEscTimeout = std::chrono::milliseconds(500);
-  // How long after the queries the longer wait applies if the terminal never answers: a round
-  // trip even over a satellite or a loaded mobile link fits in it several times over.
+  // How long after the queries the terminal's answers may still be on their way. Until the last
+  // of them is in (or this has passed) an ESC is never the Esc key: its answer's pieces are sent
+  // together, so a gap between them is the link's doing (a stalled or lossy link), and an ESC is
+  // the start of an answer until it has come whole. A round trip even over a satellite or a
+  // loaded mobile link fits in it several times over.
   static constexpr std::chrono::microseconds kAnswerWindow = std::chrono::seconds(2);
   // Most bytes a control sequence may hold after its opening ESC [; one that goes on longer is
   // no terminal's and is given up: the byte beyond the bound and all that follow are keys again.
@@ -37,7 +35,8 @@ class KeyDecoder {
   // Bytes as they arrive from the terminal, at `now`.
   void Feed(std::string_view bytes, MonotonicTime now);
   // Time passes: a lone ESC older than the timeout becomes Esc (and ESC with only the opening
-  // of a sequence after it becomes Alt with that key).
+  // of a sequence after it becomes Alt with that key); an answer still unfinished when the
+  // start-up window closes is dropped.
   void Tick(MonotonicTime now);
   // The next decoded key, if one is ready.
   bool Next(KeyCode& key);
@@ -46,11 +45,15 @@ class KeyDecoder {
   // The shift flags (bits 8 Alt, 4 Ctrl) as modifier events of the kitty keyboard protocol set
   // them; 0 where the terminal sends none.
   std::uint8_t ShiftFlags() const;
-  // The terminal has just been asked for its keyboard protocol and then for its device
-  // attributes, at `now`. Until the attributes come back (CSI ? ... c, which every terminal
-  // answers and which comes after the other answer) or the window ends, a lone ESC waits the
-  // longer time, so that an answer split in transit is not taken for keys.
+  // The terminal has just been asked for its keyboard protocol, its cursor style and then for
+  // its device attributes, at `now`. Until the attributes come back (CSI ? ... c, which every
+  // terminal answers and which comes after the other answers) or the window ends, an ESC waits
+  // for what follows it however long that takes, so that an answer split in transit is not taken
+  // for keys, and ESC P opens the cursor style's answer (DCS 1 $ r Ps SP q ST) instead of being
+  // Alt+P.
   void AwaitAnswer(MonotonicTime now);
+  // The cursor style (DECSCUSR's number, 0 to 6) the terminal reported in the start-up window.
+  std::optional<int> CursorStyle() const { return cursorStyle_; }
   // Whether the terminal answered the kitty keyboard protocol's query (CSI ? flags u).
   bool KittyAnswered() const { return kittyAnswered_; }
   // Whether the terminal answered the device attributes query.
@@ -67,6 +70,8 @@ class KeyDecoder {
     kCsi,         // after ESC [
     kCsiBracket,  // after ESC [ [ (console function keys)
     kSs3,         // after ESC O
+    kDcs,         // inside the answer to the cursor style's query, after ESC P
+    kDcsEsc,      // ... at an ESC that may start its end (ESC backslash)
   };
 
   void Step(std::uint8_t b, MonotonicTime now);
@@ -77,6 +82,9 @@ class KeyDecoder {
   void Abort(std::uint8_t b, MonotonicTime now);
   void StartEsc(MonotonicTime now);
   void DispatchCsi(std::uint8_t final);
+  void InDcs(std::uint8_t b, MonotonicTime now);
+  void DispatchDcs();
+  bool AnswerDue(MonotonicTime now) const { return answerUntil_ && now < *answerUntil_; }
   void KittyKey(const CsiParams& params);
   void Modifiers(unsigned mods, std::uint8_t modKey, bool release);
   void Emit(KeyCode key);
@@ -88,12 +96,13 @@ class KeyDecoder {
   bool mute_ = false;  // Clear() came during the sequence in progress
   bool kittyAnswered_ = false;
   bool attributesAnswered_ = false;
-  std::optional<MonotonicTime> answerUntil_;  // an ESC arriving before this waits longer
+  std::optional<MonotonicTime> answerUntil_;  // an ESC arriving before this waits for the rest
+  std::optional<int> cursorStyle_;
   std::uint8_t utf8Left_ = 0;
   std::uint8_t utf8Length_ = 0;
   char32_t utf8Char_ = 0;
   MonotonicTime escDeadline_;    // when the pending ESC settles if nothing follows
-  std::size_t seqLength_ = 0;    // bytes of the sequence seen after ESC [
+  std::size_t seqLength_ = 0;    // bytes of the sequence seen after ESC [ (or ESC P)
   char seq_[kMaxSequence] = {};  // those bytes
   std::uint8_t held_ = 0;        // modifier keys down: left/right Alt, left/right Ctrl
   std::vector<KeyCode> keys_;

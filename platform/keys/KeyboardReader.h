@@ -31,10 +31,13 @@ class KeyboardReader {
   std::uint8_t ShiftFlags() const { return decoder_.ShiftFlags(); }
   // True once, after the terminal answered the query for its keyboard protocol flags.
   bool TakeProtocolAnswer();
-  // The terminal was asked at `now` for its keyboard protocol, then for its device attributes: a
-  // lone ESC waits longer until it has answered (see KeyDecoder::AwaitAnswer).
+  // The terminal was asked at `now` for its keyboard protocol and cursor style, then for its device
+  // attributes: an ESC waits for what follows it until it has answered (see
+  // KeyDecoder::AwaitAnswer).
   void AwaitAnswer(MonotonicTime now) { decoder_.AwaitAnswer(now); }
   bool AttributesAnswered() const { return decoder_.AttributesAnswered(); }
+  // The cursor style the terminal reported at start-up, if it did.
+  std::optional<int> CursorStyle() const { return decoder_.CursorStyle(); }
 
  private:
   int fd_;

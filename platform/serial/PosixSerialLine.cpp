@@ -14,9 +14,12 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
+#include "platform/process/EndingSignals.h"
 #include "platform/process/FatalError.h"
+#include "platform/serial/FlockHolder.h"
 #include "platform/serial/MarkedInput.h"
 #include "platform/serial/SerialDescription.h"
 #include "platform/serial/UucpLock.h"
@@ -67,6 +70,14 @@ bool NotForThisDevice(int error) {
   return error == ENOTTY || error == EINVAL;
 }
 
+// The port's step on the way out by a signal: what is queued is dropped (it would hold up the
+// close the kernel makes) and DTR and RTS go down, so the modem hangs up at once.
+void DropLine(int fd) {
+  ::tcflush(fd, TCOFLUSH);
+  int drop = TIOCM_DTR | TIOCM_RTS;
+  ::ioctl(fd, TIOCMBIC, &drop);
+}
+
 }  // namespace
 
 struct PosixSerialLine::Impl {
@@ -75,6 +86,7 @@ struct PosixSerialLine::Impl {
   Clock& clock;
   UucpLock lock;
   int fd = -1;
+  int endingStep = -1;  // DropLine's, while the port is open
   std::string device;
   bool modemLines = false;  // DTR, RTS, CTS and DSR exist
   bool counters = false;    // the driver counts overruns
@@ -86,6 +98,7 @@ struct PosixSerialLine::Impl {
 
   void Open(const std::string& port, const std::string& options);
   void TakeLockFile();
+  [[noreturn]] void Unavailable(std::optional<long> holder) const;
   void Configure(int bps);
   int Lines();
   void WaitForLines(int wanted, MonotonicTime deadline);
@@ -106,14 +119,11 @@ void PosixSerialLine::Impl::Open(const std::string& port, const std::string& opt
                     device + ": speed " + SerialSpeedText(port, options).value_or(""));
   }
 
-  TakeLockFile();
   do {
     fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
-    const int error = errno;
-    Release();
-    switch (error) {
+    switch (errno) {
       case EACCES:
       case EPERM:
       case EROFS:
@@ -122,9 +132,13 @@ void PosixSerialLine::Impl::Open(const std::string& port, const std::string& opt
         throw Fail(err::kDeviceUnavailable);
     }
   }
+  endingStep = AddEndingStep(EndingStep::kPort, DropLine, fd);
   try {
     if (!::isatty(fd)) throw Fail(err::kDeviceUnavailable);
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) throw Fail(err::kDeviceUnavailable);
+    // The device's own lock first: of several zintors only the one holding it goes on to the lock
+    // file, so they never remove each other's.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) Unavailable(FlockHolder(fd));
+    TakeLockFile();
     Configure(*bps);
     WaitForLines(TIOCM_DSR, clock.MonotonicNow() + kDsrWait);
   } catch (...) {
@@ -133,8 +147,18 @@ void PosixSerialLine::Impl::Open(const std::string& port, const std::string& opt
   }
 }
 
-// Takes the UUCP lock file of the device the port name leads to, before the device is opened. A
-// name that leads nowhere is left to the open to report.
+// The device is held by another program: "Device unavailable", naming the holder where it is
+// known (the process holding its flock, else the live one its lock file names).
+void PosixSerialLine::Impl::Unavailable(std::optional<long> holder) const {
+  if (!holder) {
+    char resolved[PATH_MAX];
+    if (::realpath(device.c_str(), resolved) != nullptr) holder = lock.LiveHolder(resolved);
+  }
+  if (!holder) throw Fail(err::kDeviceUnavailable);
+  throw MakeError(err::kDeviceUnavailable, device + ": held by PID " + std::to_string(*holder));
+}
+
+// Takes the UUCP lock file of the device the port name leads to.
 void PosixSerialLine::Impl::TakeLockFile() {
   char resolved[PATH_MAX];
   if (::realpath(device.c_str(), resolved) == nullptr) return;
@@ -142,9 +166,8 @@ void PosixSerialLine::Impl::TakeLockFile() {
   if (::stat(resolved, &st) != 0 || !S_ISCHR(st.st_mode)) return;
   const UucpLock::Outcome got = lock.Take(resolved);
   if (got.state != UucpLock::State::Held) return;
-  throw MakeError(
-      err::kDeviceUnavailable,
-      device + ": locked by " + (got.holder > 0 ? "PID " + std::to_string(got.holder) : got.file));
+  if (got.holder > 0) Unavailable(got.holder);
+  throw MakeError(err::kDeviceUnavailable, device + ": held by " + got.file);
 }
 
 void PosixSerialLine::Impl::Configure(int bps) {
@@ -274,6 +297,8 @@ void PosixSerialLine::Impl::Release() {
     int drop = TIOCM_DTR | TIOCM_RTS;
     ::ioctl(fd, TIOCMBIC, &drop);
   }
+  RemoveEndingStep(endingStep);
+  endingStep = -1;
   ::flock(fd, LOCK_UN);
   ::close(fd);
   fd = -1;

@@ -42,6 +42,12 @@ bool ProcessAlive(long pid) {
   return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
+// A lock file naming `pid` is stale when that process has gone, or when it is this process and
+// the file is not one it keeps (left behind in an earlier life under the same PID).
+bool Stale(long pid, const std::string& file) {
+  return pid == static_cast<long>(getpid()) ? !IsKeptFile(file) : !ProcessAlive(pid);
+}
+
 }  // namespace
 
 std::vector<std::string> DefaultLockFolders() {
@@ -74,16 +80,29 @@ UucpLock::Outcome UucpLock::Take(const std::string& resolvedPath) {
     const auto content = ReadLockFile(out.file);
     if (!content) continue;  // gone meanwhile: try again
     const auto pid = UucpLockPid(*content);
-    const bool stale = pid && (*pid == self ? !IsKeptFile(out.file) : !ProcessAlive(*pid));
-    if (!stale) {
+    if (!pid || !Stale(*pid, out.file)) {
       out.state = State::Held;
       out.holder = pid.value_or(0);
       return out;
     }
+    // Removed only when a second reading still names the same gone process: a file that another
+    // program has put there meanwhile stays.
+    const auto again = ReadLockFile(out.file);
+    if (!again || UucpLockPid(*again) != pid) continue;
     if (unlink(out.file.c_str()) != 0 && errno != ENOENT) return out;
   }
   out.state = State::Held;  // the file keeps coming back: someone is taking it
   return out;
+}
+
+std::optional<long> UucpLock::LiveHolder(const std::string& resolvedPath) const {
+  const auto folder = FirstFolder(folders_);
+  if (!folder) return std::nullopt;
+  const std::string file = *folder + "/" + UucpLockName(resolvedPath);
+  const auto content = ReadLockFile(file);
+  const auto pid = content ? UucpLockPid(*content) : std::nullopt;
+  if (!pid || Stale(*pid, file)) return std::nullopt;
+  return pid;
 }
 
 void UucpLock::Release() {

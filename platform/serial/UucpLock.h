@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,10 +32,14 @@ class UucpLock {
   UucpLock(const UucpLock&) = delete;
   UucpLock& operator=(const UucpLock&) = delete;
 
-  // Takes the lock for the device at `resolvedPath` (symbolic links followed). A file whose
-  // process has gone (or that this process left behind in an earlier life under the same PID)
-  // is removed and the lock taken.
+  // Takes the lock for the device at `resolvedPath` (symbolic links followed). The file is
+  // created whole or not at all (see CreateKeptFile). A file whose process has gone (or that this
+  // process left behind in an earlier life under the same PID) is removed, once a second reading
+  // finds the same gone PID, and the lock taken. Call it holding the device's own flock: then no
+  // other zintor is taking the same file at the same time.
   Outcome Take(const std::string& resolvedPath);
+  // The live process the device's lock file names, if any; touches nothing.
+  std::optional<long> LiveHolder(const std::string& resolvedPath) const;
   // Removes the file if this lock holds it.
   void Release();
 

@@ -20,6 +20,7 @@
 #include "platform/process/FatalError.h"
 #include "platform/process/WriteAll.h"
 #include "platform/terminal/TerminalGuard.h"
+#include "platform/terminal/TerminalModes.h"
 #include "platform/terminal/TerminalWriter.h"
 #include "platform/text/Cp437.h"
 #include "platform/time/PollTimeout.h"
@@ -27,12 +28,9 @@
 namespace zintor {
 namespace {
 
-// Keyboard protocol flags asked of a terminal that knows them: every key as an escape code with
-// press, repeat and release events (so a lone Alt or Ctrl shows) and the text each key types.
-constexpr std::string_view kAskProtocol = "\x1b[?u";
-// Asked right after: every terminal answers it, after the answer above if it gives one, so its
-// answer tells that the terminal has spoken.
-constexpr std::string_view kAskAttributes = "\x1b[c";
+// Keyboard protocol flags pushed on a terminal that answers the query for them: every key as an
+// escape code with press, repeat and release events (so a lone Alt or Ctrl shows) and the text
+// each key types.
 constexpr std::string_view kPushProtocol = "\x1b[>27u";
 constexpr std::string_view kPopProtocol = "\x1b[<u";
 constexpr std::string_view kHideCursor = "\x1b[?25l";
@@ -96,6 +94,8 @@ struct PosixTerminal::Impl {
         mono(MonochromeTerminal(std::getenv("NO_COLOR"), std::getenv("TERM"))),
         linuxConsole(inTty && IsLinuxConsole(inFd)),
         writer({.monochrome = mono, .linuxConsole = linuxConsole}),
+        modesOn(terminal_modes::On(linuxConsole)),
+        modesOff(terminal_modes::Off(linuxConsole)),
         guard(inTty ? in : -1, outTty ? out : -1),
         keys(in, guard.EraseChar()) {}
 
@@ -109,6 +109,7 @@ struct PosixTerminal::Impl {
   void Send(std::string_view bytes);
   void UpdateSize();
   void UpdateRestoreBytes();
+  std::string ResumeBytes() const;  // what takes the terminal again after a child or a stop
   bool CheckRepaint();
   void RedrawIfResized();
   void Pump();
@@ -119,14 +120,16 @@ struct PosixTerminal::Impl {
   bool inTty, outTty;
   bool mono;
   bool linuxConsole;
-  bool asked = false;     // the terminal was asked for its keyboard protocol and attributes
+  bool asked = false;     // the terminal was asked the start-up queries
   bool protocol = false;  // the keyboard protocol flags are pushed
+  bool ownStyle = false;  // the terminal's cursor style is known
   bool outputDead = false;
   bool textStream = true;    // without a terminal on the output, the printed text is written
   bool keysIgnored = false;  // the keys do not come from a terminal and are not read
   bool goneReported = false;
   std::string device;
   TerminalWriter writer;
+  std::string modesOn, modesOff;
   TerminalGuard guard;
   KeyboardReader keys;
 };
@@ -150,8 +153,9 @@ void PosixTerminal::Impl::UpdateSize() {
 void PosixTerminal::Impl::UpdateRestoreBytes() {
   std::string bytes = protocol ? std::string(kPopProtocol) : std::string();
   bytes += writer.RestoreBytes();
+  bytes += modesOff;
   guard.SetRestoreBytes(bytes);
-  guard.SetResumeBytes(protocol ? kPushProtocol : std::string_view());
+  guard.SetResumeBytes(ResumeBytes());
 }
 
 bool PosixTerminal::Impl::CheckRepaint() {
@@ -169,8 +173,17 @@ void PosixTerminal::Impl::RedrawIfResized() {
   UpdateRestoreBytes();
 }
 
+std::string PosixTerminal::Impl::ResumeBytes() const {
+  return (protocol ? std::string(kPushProtocol) : std::string()) + modesOn;
+}
+
 void PosixTerminal::Impl::Pump() {
   keys.Pump(clock.MonotonicNow());
+  if (const auto style = keys.CursorStyle(); style && !ownStyle) {
+    ownStyle = true;
+    writer.SetOwnCursorStyle(*style);
+    if (outTty) UpdateRestoreBytes();
+  }
   if (keys.TakeProtocolAnswer() && !protocol && outTty && !outputDead) {
     protocol = true;
     Send(kPushProtocol);
@@ -194,13 +207,11 @@ PosixTerminal::PosixTerminal(Clock& clock, int in, int out)
     t.UpdateSize();
     t.UpdateRestoreBytes();
   }
-  // The answers come in with the keys; nothing waits for them, but until they are in a lone ESC
-  // waits longer, so that an answer split on its way is not taken for keys.
-  if (t.inTty && t.outTty && !t.linuxConsole) {
-    t.Send(std::string(kAskProtocol) + std::string(kAskAttributes));
-    t.keys.AwaitAnswer(clock.MonotonicNow());
-    t.asked = true;
-  }
+  // The answers come in with the keys; nothing waits for them, but until they are in an ESC waits
+  // for what follows it, so that an answer split on its way is not taken for keys.
+  t.asked = t.inTty && t.outTty && !t.linuxConsole;
+  t.Send(t.asked ? t.modesOn + std::string(terminal_modes::kQueries) : t.modesOn);
+  if (t.asked) t.keys.AwaitAnswer(clock.MonotonicNow());
 }
 
 PosixTerminal::~PosixTerminal() = default;
@@ -329,7 +340,7 @@ void PosixTerminal::Suspend() {
 void PosixTerminal::Resume() {
   Impl& t = *impl_;
   t.guard.Retake();
-  std::string bytes = t.protocol ? std::string(kPushProtocol) : std::string();
+  std::string bytes = t.ResumeBytes();
   bytes += kHideCursor;
   t.Send(bytes);
   t.UpdateSize();

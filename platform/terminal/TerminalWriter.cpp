@@ -272,7 +272,9 @@ std::string TerminalWriter::RestoreBytes() const {
     out += CursorTo(std::clamp(shown_.cursorRow, 1, PhysicalRows()),
                     std::clamp(shown_.cursorCol, 1, PhysicalCols()));
   }
-  if (shapeChanged_) out += options_.linuxConsole ? "\x1b[?0c" : "\x1b[0 q";
+  if (shapeChanged_) {
+    out += options_.linuxConsole ? "\x1b[?0c" : "\x1b[" + std::to_string(ownStyle_) + " q";
+  }
   out += "\x1b[?25h";
   return out;
 }

@@ -38,9 +38,13 @@ class TerminalWriter {
   // the whole screen); empty before the first frame.
   std::string Redraw();
 
+  // The terminal's own cursor style (DECSCUSR's number), as it reported it; without a report the
+  // end gives the steady block, the usual default.
+  void SetOwnCursorStyle(int style) { ownStyle_ = style; }
+
   // The bytes that hand the terminal back: plain attributes, the cursor shown where the last
   // frame's cursor is (left where it stands when no frame came since LentOut), and the
-  // terminal's own cursor shape if a frame changed it.
+  // terminal's own cursor style if a frame changed it.
   std::string RestoreBytes() const;
 
   // Every byte the frames produced so far, and how many frames sent anything.
@@ -80,6 +84,7 @@ class TerminalWriter {
   int visible_ = -1;           // cursor shown 1, hidden 0, unknown -1
   int shape_ = -1;             // the cursor style last set; -1 none since the last clear
   bool shapeChanged_ = false;  // a style was ever set: the exit brings the terminal's own back
+  int ownStyle_ = 2;           // the terminal's own style
 
   std::uint64_t bytes_ = 0;
   std::uint64_t frames_ = 0;

@@ -1,13 +1,16 @@
 // zintor run as a service runs it: /W with standard input from /dev/null and standard output
 // into a pipe. Two rings make a page; zintor writes a line per event, stamped with the local
-// time unless the journal takes the lines; SIGTERM ends it with the port free for the next one.
+// time unless its output is the journal's; SIGTERM ends it with the port free for the next one.
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <regex>
 #include <sstream>
@@ -106,21 +109,71 @@ TEST(Headless, APageAsStampedLinesThenSigtermFreesThePort) {
                                 "NO CARRIER", recordLine, std::string(kWaitingText)}))
       << z.output();
   for (const auto& line : lines) EXPECT_FALSE(line.stamp.empty()) << line.text;
-  // The stamps are the local time: the page's line is stamped when its record was written.
+  // The stamps are the local time: the page's line carries the record's own instant.
   ASSERT_EQ(lines.size(), 9u);
   const std::time_t stamped = StampTime(lines[7].stamp);
   ASSERT_NE(stamped, -1) << lines[7].stamp;
-  EXPECT_LE(std::abs(std::difftime(RecordTime(log), stamped)), 1.0) << lines[7].stamp << " " << log;
+  EXPECT_EQ(RecordTime(log), stamped) << lines[7].stamp << " " << log;
 
-  // The port is free: the next zintor takes it. Under the journal its lines carry no stamp.
+  // The port is free: the next zintor takes it. A JOURNAL_STREAM handed down from a parent whose
+  // output was the journal names another stream than this output: the lines keep their stamps.
   Launch next = Headless(folder, {"/W"});
   next.env = {{"JOURNAL_STREAM", "8:12345"}};
   PtySession again(next);
   ASSERT_TRUE(WaitForLine(again, std::string(kWaitingText))) << modem.Errors();
   again.Signal(SIGTERM);
   ASSERT_TRUE(again.WaitForExit());
-  EXPECT_EQ(again.output(), "Sending;ATZ\n" + std::string(kWaitingText) + "\n");
+  EXPECT_EQ(Texts(again.output()),
+            (std::vector<std::string>{"Sending;ATZ", std::string(kWaitingText)}));
+  for (const auto& line : Lines(again.output())) EXPECT_FALSE(line.stamp.empty()) << line.text;
   EXPECT_EQ(folder.Read("Pager.log"), log) << "no page more";
+}
+
+// Under systemd: told on the socket NOTIFY_SOCKET names, one datagram per message, that zintor is
+// ready once it waits for rings, its status texts, that it is alive at half of WATCHDOG_USEC, and
+// that it stops, also when SIGTERM ends it.
+TEST(Headless, TellsTheServiceManagerOnItsSocket) {
+  TempFolder folder;
+  ModemProcess modem(folder.path());
+  folder.Write("pager.dat",
+               SettingsFile({modem.device(), "9600", "555,,,", "2463", "Pager.log", " 0 ", "ATZ"}));
+  const std::string socketPath = (folder.path() / "notify").string();
+  const int listener = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un at{};
+  at.sun_family = AF_UNIX;
+  std::memcpy(at.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+  std::vector<std::string> told;
+  const auto receive = [&] {
+    char buffer[512];
+    for (ssize_t n; (n = recv(listener, buffer, sizeof buffer, 0)) > 0;)
+      told.emplace_back(buffer, static_cast<std::size_t>(n));
+  };
+  const auto count = [&](const std::string& message) {
+    return std::count(told.begin(), told.end(), message);
+  };
+
+  Launch launch = Headless(folder, {"/W"});
+  launch.env = {{"NOTIFY_SOCKET", socketPath}, {"WATCHDOG_USEC", "200000"}};
+  PtySession z(launch);
+  ASSERT_TRUE(z.WaitUntil(
+      [&] {
+        receive();
+        return count("WATCHDOG=1") >= 3;
+      },
+      "three WATCHDOG=1"))
+      << testing::PrintToString(told);
+  z.Signal(SIGTERM);
+  ASSERT_TRUE(z.WaitForExit());
+  receive();
+  close(listener);
+  ASSERT_GE(told.size(), 7u);
+  EXPECT_EQ(std::vector<std::string>(told.begin(), told.begin() + 4),
+            (std::vector<std::string>{"STATUS=Sending;ATZ", "STATUS=" + std::string(kWaitingText),
+                                      "READY=1", "WATCHDOG=1"}));
+  EXPECT_EQ(told.back(), "STOPPING=1");
+  EXPECT_EQ(count("READY=1"), 1);
 }
 
 // Caller ID switched on in the initialisation: the modem names the caller between the first and
@@ -161,6 +214,51 @@ TEST(Headless, APageDialsTheDigitsOfTheCallerOfItsRings) {
                                       "NO CARRIER", log.substr(42, 39), std::string(kWaitingText)}))
       << z.output();
   EXPECT_EQ(log.size(), 83u) << "the record is the same";
+}
+
+// A paging service whose line is busy: three dials 30 s apart, each wait shown, then a record
+// that says the page did not get through. A ring during the waits belongs to the page.
+TEST(Headless, BusyLineIsDialledThriceThenRecordedNotReached) {
+  TempFolder folder;
+  ModemProcess modem(folder.path(), {"--result", "BUSY"});
+  folder.Write("pager.dat",
+               SettingsFile({modem.device(), "9600", "555,,,", "2463", "Pager.log", " 0 ", "ATZ"}));
+  PtySession z(Headless(folder, {"/W", "/R1"}));
+  ASSERT_TRUE(WaitForLine(z, std::string(kWaitingText))) << modem.Errors();
+  modem.Control("ring");
+  ASSERT_TRUE(WaitForLine(z, "BUSY - again in 30 s (2 of 3)", seconds(20))) << z.output();
+  modem.Control("ring");
+  std::string log;
+  ASSERT_TRUE(z.WaitUntil(
+      [&] {
+        log = folder.Read("Pager.log");
+        return !log.empty();
+      },
+      "the page's record in the call log", seconds(120)))
+      << z.output();
+  ASSERT_TRUE(z.WaitUntil([&] { return Lines(z.output()).size() >= 12; }, "12 lines"));
+  z.Signal(SIGTERM);
+  ASSERT_TRUE(z.WaitForExit());
+
+  const std::regex kNotReached(
+      "=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-\r\n"
+      "Pager NOT reached on \\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d:\\d\\d \\(BUSY\\)\r\n");
+  ASSERT_TRUE(std::regex_match(log, kNotReached)) << log;
+  const std::string calling = "CALLING ; 555,,,2463";
+  EXPECT_EQ(Texts(z.output()),
+            (std::vector<std::string>{
+                "Sending;ATZ", std::string(kWaitingText), "RINGS 1 of 1", "Pausing For  0  Seconds",
+                calling, "BUSY - again in 30 s (2 of 3)", calling, "BUSY - again in 30 s (3 of 3)",
+                calling, "BUSY", log.substr(42, log.size() - 44), std::string(kWaitingText)}))
+      << z.output();
+  std::vector<double> dials;
+  for (const auto& heard : modem.Heard()) {
+    if (heard.command == "ATDT555,,,2463") dials.push_back(heard.seconds);
+  }
+  ASSERT_EQ(dials.size(), 3u) << modem.Errors();
+  for (std::size_t i = 1; i < dials.size(); ++i) {
+    EXPECT_NEAR(dials[i] - dials[i - 1], 42.5, 1.0) << "dial, 12 s, the result, 30 s";
+  }
 }
 
 // The stamps are the local time of the zone TZ names, read from the system's zone files: also

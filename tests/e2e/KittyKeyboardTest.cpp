@@ -28,8 +28,9 @@ TEST(KittyKeyboard, KeysComeAsEventsAndTheProtocolEndsAtExit) {
   folder.Write("pager.dat",
                SettingsFile({"COM1", "9600", "555,,,", "2463", "Pager.log", " 5 ", "ATZ"}));
   PtySession s(ZintorIn(folder));
-  ASSERT_TRUE(s.WaitFor([&](const VtScreen&) { return s.output().find(kAskProtocol) == 0; },
-                        "the keyboard protocol query"));
+  ASSERT_TRUE(
+      s.WaitFor([&](const VtScreen&) { return s.output().find(kAskProtocol) != std::string::npos; },
+                "the keyboard protocol query"));
   s.Send("\x1b[?0u");
   ASSERT_TRUE(WaitForMenu(s));
   ASSERT_TRUE(s.WaitFor(

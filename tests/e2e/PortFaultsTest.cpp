@@ -40,15 +40,14 @@ TEST(PortFaults, SecondZintorOnAHeldPortIsUnavailable) {
   PtySession first(ZintorIn(folder, {"/W", "/R9"}));
   ASSERT_TRUE(first.WaitForTextAt(3, 4, kWaitingText)) << modem.Errors();
 
-  // The first holds the port's lock file, which names it; without a lock folder, its flock.
+  // The first holds the port's lock file, which names it, and its flock, which the system names.
   const auto lockFolder = MachineLockFolder();
   if (lockFolder) {
     EXPECT_EQ(ReadFile(PtsLockFile(*lockFolder, modem.device())),
               std::string(10 - std::to_string(first.pid()).size(), ' ') +
                   std::to_string(first.pid()) + "\n");
   }
-  const std::string holder =
-      lockFolder ? ": locked by PID " + std::to_string(first.pid()) : std::string();
+  const std::string holder = ": held by PID " + std::to_string(first.pid());
   PtySession second(ZintorIn(folder, {"/W"}));
   ASSERT_TRUE(EndsWithFatalReport(
       second, "Device unavailable in WaitForCalls (" + modem.device() + holder + ")"));

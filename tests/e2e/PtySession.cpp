@@ -365,6 +365,15 @@ testing::AssertionResult ExitedWithTheTerminalGivenBack(const PtySession& s, int
   const tcflag_t cooked = ICANON | ECHO;
   if ((s.Modes().c_lflag & cooked) != cooked)
     return testing::AssertionFailure() << "the terminal was left in raw mode";
+  // Keypad transmit off and xterm's meta mode given back, after the program last set them.
+  const std::string& out = s.output();
+  const auto on = out.rfind("\x1b[?1h\x1b=");
+  const auto off = out.rfind("\x1b[?1l\x1b>\x1b[?1036r");
+  if (on != std::string::npos && (off == std::string::npos || off < on))
+    return testing::AssertionFailure() << "the keypad and meta modes were not given back";
+  // The emulator reports its cursor as a block, which the end gives back.
+  if (s.screen().CursorShape() != VTERM_PROP_CURSORSHAPE_BLOCK)
+    return testing::AssertionFailure() << "the cursor's shape was not given back\n" << s.Dump();
   return testing::AssertionSuccess();
 }
 

@@ -1,7 +1,8 @@
-// zintor ended from outside by SIGTERM, SIGHUP or SIGINT, while it waits for rings and in the
-// middle of a page: it ends by the signal with the terminal given back (modes, cursor, keyboard
-// protocol), the port left to drop DTR on its close, its lock file removed and the port free for
-// the next program, and the log holding only whole records.
+// zintor ended from outside by each signal whose default action ends a process, while it waits
+// for rings and in the middle of a page: it ends by that signal (so its status names it) with the
+// terminal given back (modes, cursor, keyboard protocol), the port left to drop DTR on its close,
+// its lock file removed and the port free for the next program, and the log holding only whole
+// records.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <vector>
 
 #include "tests/e2e/Keys.h"
 #include "tests/e2e/LockFiles.h"
@@ -55,7 +57,7 @@ void ClearHangupOnClose(const std::string& device) {
 
 class EndedBySignal : public testing::TestWithParam<SignalCase> {};
 
-TEST_P(EndedBySignal, GivesEverythingBack) {
+TEST_P(EndedBySignal, GivesItAllBack) {
   const SignalCase& c = GetParam();
   TempFolder folder;
   ModemProcess modem(folder.path());
@@ -67,8 +69,9 @@ TEST_P(EndedBySignal, GivesEverythingBack) {
 
   // The test's terminal knows the keyboard protocol, so there is a protocol to give back too.
   PtySession s(ZintorIn(folder, {"/W"}));
-  ASSERT_TRUE(s.WaitFor([&](const VtScreen&) { return s.output().find(kAskProtocol) == 0; },
-                        "the keyboard protocol query"));
+  ASSERT_TRUE(
+      s.WaitFor([&](const VtScreen&) { return s.output().find(kAskProtocol) != std::string::npos; },
+                "the keyboard protocol query"));
   s.Send("\x1b[?0u");
   ASSERT_TRUE(s.WaitForTextAt(3, 4, kWaitingText)) << modem.Errors();
   ASSERT_TRUE(s.WaitFor(
@@ -117,10 +120,18 @@ TEST_P(EndedBySignal, GivesEverythingBack) {
   EXPECT_EQ(folder.Read("Pager.log"), kTwoRecords);
 }
 
-INSTANTIATE_TEST_SUITE_P(, EndedBySignal,
-                         testing::Values(SignalCase{SIGTERM, false}, SignalCase{SIGHUP, false},
-                                         SignalCase{SIGINT, false}, SignalCase{SIGTERM, true},
-                                         SignalCase{SIGHUP, true}, SignalCase{SIGINT, true}),
+std::vector<SignalCase> EveryEndingSignalInBothPlaces() {
+  std::vector<SignalCase> cases;
+  for (bool duringPage : {false, true}) {
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                    SIGXCPU, SIGXFSZ, SIGPOLL}) {
+      cases.push_back({sig, duringPage});
+    }
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(, EndedBySignal, testing::ValuesIn(EveryEndingSignalInBothPlaces()),
                          [](const testing::TestParamInfo<SignalCase>& p) {
                            return std::string(sigabbrev_np(p.param.signal)) +
                                   (p.param.duringPage ? "DuringAPage" : "DuringTheRingWait");

@@ -58,6 +58,22 @@ std::optional<MonotonicTime> Serial::NextArrival() const {
 
 // ---- World ----
 
+namespace {
+
+// `t` without its hundredths as seconds of the epoch, the fake's local time being UTC.
+std::time_t WholeSeconds(const DateTime& t) {
+  std::tm tm{};
+  tm.tm_year = t.year - 1900;
+  tm.tm_mon = t.month - 1;
+  tm.tm_mday = t.day;
+  tm.tm_hour = t.hour;
+  tm.tm_min = t.minute;
+  tm.tm_sec = t.second;
+  return timegm(&tm);
+}
+
+}  // namespace
+
 World::World() {
   shifts_[kStart] = 0;
 }
@@ -119,17 +135,9 @@ double World::SecondsSinceMidnight() {
 }
 
 DateTime World::Now() {
-  std::tm tm{};
-  tm.tm_year = start.year - 1900;
-  tm.tm_mon = start.month - 1;
-  tm.tm_mday = start.day;
-  tm.tm_hour = start.hour;
-  tm.tm_min = start.minute;
-  tm.tm_sec = start.second;
   const std::int64_t hundredths =
       start.hundredths + (now_ - kStart) / std::chrono::milliseconds(10);
-  tm.tm_sec += static_cast<int>(hundredths / 100);
-  const std::time_t t = timegm(&tm);
+  const std::time_t t = WholeSeconds(start) + static_cast<std::time_t>(hundredths / 100);
   std::tm out{};
   gmtime_r(&t, &out);
   return DateTime{out.tm_year + 1900,
@@ -139,6 +147,12 @@ DateTime World::Now() {
                   out.tm_min,
                   out.tm_sec,
                   static_cast<int>(hundredths % 100)};
+}
+
+void World::LineAt(EventLevel level, std::string_view cp437, const DateTime& at) {
+  const double seconds = static_cast<double>(WholeSeconds(at) - WholeSeconds(start)) +
+                         (at.hundredths - start.hundredths) / 100.0;
+  events.push_back({seconds, std::string(cp437), level});
 }
 
 void World::SleepUntil(MonotonicTime until) {
@@ -168,13 +182,14 @@ void World::WaitForNext(bool keys, SerialLine* line, WaitLimit limit) {
     if (auto arrival = serial.NextArrival()) consider(*arrival);
   }
   if (limit) consider(now_ + *limit);
-  if (!next) throw ScriptEnded();
+  if (!next || (scriptEndsAt && *next > At(*scriptEndsAt))) throw ScriptEnded();
   if (*next <= now_) {
     // Input is already there; a caller that keeps waiting without taking it is stuck.
     if (++idleSpins_ > 100000) throw ScriptEnded();
     return;
   }
   idleSpins_ = 0;
+  ++wakeUps;
   now_ = *next;
 }
 

@@ -43,6 +43,9 @@ class MemoryFileSystem::Out : public OutFile {
     at_ += data.size();
   }
   void Sync() override { MayFail(Call::kSync); }
+  bool Unlocked() const override { return unlocked; }
+
+  bool unlocked = false;
 
  private:
   // As on disk, a failed append is taken back; a created file keeps what was written.
@@ -165,10 +168,13 @@ std::unique_ptr<OutFile> MemoryFileSystem::OpenForAppend(const std::string& name
   opened.push_back("append " + here);
   const std::string& bytes = files_[here];
   std::size_t at = bytes.size();
-  if (writeOnly.count(here) == 0)
+  const bool unlocked = keptLocked.count(here) > 0;
+  if (writeOnly.count(here) == 0 && !unlocked)
     at -= BackToMark(
         std::string_view(bytes).substr(bytes.size() - std::min(bytes.size(), kMarkWindow)));
-  return std::make_unique<Out>(*this, name, here, at, true);
+  auto out = std::make_unique<Out>(*this, name, here, at, !unlocked);
+  out->unlocked = unlocked;
+  return out;
 }
 
 }  // namespace zintor::fake

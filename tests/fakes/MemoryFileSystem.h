@@ -38,6 +38,8 @@ class MemoryFileSystem : public FileSystem {
   // Every name with what it is, sorted, separated by blanks: "name=bytes" for a file, "name/" for
   // a folder, "name->target" for a link, "name|" for anything else.
   std::string Contents() const;
+  // Files whose lock another program keeps beyond the wait: a record goes at their end, unlocked.
+  std::set<std::string> keptLocked;
 
   // --- failures ---
   // Every later call of that kind fails with `error` (an errno value).

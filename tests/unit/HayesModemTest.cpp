@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/unit/FeedModem.h"
 #include "tools/modem/CallerIdBlock.h"
 #include "tools/modem/EscapedText.h"
 #include "tools/modem/HayesModem.h"
@@ -7,23 +8,7 @@
 namespace zintor::modem {
 namespace {
 
-// Everything the modem sends back for `input`, the final results included, and the commands it
-// heard.
-struct Heard {
-  std::string sent;
-  std::vector<std::string> commands;
-};
-
-Heard Feed(HayesModem& modem, std::string_view input) {
-  Heard out;
-  for (char byte : input) {
-    HayesReply reply;
-    HearByte(modem, byte, reply);
-    out.sent += reply.echo + reply.now + reply.afterHangup;
-    out.commands.insert(out.commands.end(), reply.heard.begin(), reply.heard.end());
-  }
-  return out;
-}
+using test::Feed;
 
 struct Case {
   const char* name;
@@ -87,6 +72,21 @@ TEST(HayesModem, SendsTheFinalResultItWasGivenOrNone) {
   EXPECT_EQ(Feed(numeric, "ATV0\rATD1\r+++ATH\r").sent, "ATV0\r0\rATD1\r0\rATH\r0\r7\r");
 }
 
+TEST(HayesModem, EndsEachDialWithTheNextResultTheLastStands) {
+  HayesModem modem;
+  modem.nextResults = {"BUSY", "", "NO DIAL TONE"};
+  const std::string call = "ATD1\r+++ATH\r";
+  const std::string ended = "ATD1\r\r\nOK\r\nATH\r\r\nOK\r\n";
+  EXPECT_EQ(Feed(modem, call).sent, ended + "\r\nBUSY\r\n");
+  EXPECT_EQ(Feed(modem, call).sent, ended) << "none: no result";
+  Feed(modem, "ATD1\r");
+  modem.finalResult = "BUSY";  // a change of the standing result leaves the call's own alone
+  EXPECT_EQ(DropCall(modem), "\r\nNO DIAL TONE\r\n");
+  EXPECT_EQ(Feed(modem, call).sent, ended + "\r\nBUSY\r\n");
+  EXPECT_EQ(Feed(modem, "ATD1\r+++ATZ\r").sent, "ATD1\r\r\nOK\r\nATZ\r\r\nOK\r\n\r\nBUSY\r\n");
+  EXPECT_TRUE(modem.nextResults.empty());
+}
+
 TEST(HayesModem, KeepsTheFinalResultApartForItsDelay) {
   HayesModem modem;
   Feed(modem, "ATDT1\r+++\rAT");
@@ -100,7 +100,7 @@ TEST(HayesModem, KeepsTheFinalResultApartForItsDelay) {
 
 TEST(HayesModem, HearsEachCommandOnceAsTyped) {
   HayesModem modem;
-  const Heard heard = Feed(modem, "ATZ\r\r\nATX\bDT5\r+++++\rATH\r");
+  const test::Heard heard = Feed(modem, "ATZ\r\r\nATX\bDT5\r+++++\rATH\r");
   EXPECT_EQ(heard.commands, (std::vector<std::string>{"ATZ", "ATDT5", "+++++", "ATH"}));
 }
 
@@ -114,6 +114,16 @@ TEST(HayesModem, FarEndDroppingTheCallEndsItWithAResult) {
   EXPECT_EQ(Feed(modem, "+++++\rATH\r").sent, "+++++\rATH\r\r\nOK\r\n");
 }
 
+TEST(HayesModem, DtrDropBringsBackAFreshModemWithItsBehaviour) {
+  HayesModem modem;
+  modem.finalResult = "BUSY";
+  modem.refused = {"ATZ"};
+  Feed(modem, "ATE0V0Q1\rATDT1\r+++AT");
+  DropDtr(modem);
+  EXPECT_EQ(Feed(modem, "AT\rATD1\r+++ATH\rATZ\r").sent,
+            "AT\r\r\nOK\r\nATD1\r\r\nOK\r\nATH\r\r\nOK\r\n\r\nBUSY\r\nATZ\r\r\nERROR\r\n");
+}
+
 TEST(HayesModem, RingsInTheCurrentResultForm) {
   HayesModem modem;
   EXPECT_EQ(ResultBytes(modem, "RING"), "\r\nRING\r\n");
@@ -123,12 +133,50 @@ TEST(HayesModem, RingsInTheCurrentResultForm) {
   EXPECT_EQ(ResultBytes(modem, "RING"), "");
 }
 
-TEST(CallerIdBlock, IsWhatAModemSendsBetweenTheFirstTwoRings) {
+// Each form, for a caller with a name and for a private one without.
+TEST(CallerIdBlock, IsWhatAModemSendsInEachForm) {
   const DateTime t{2026, 3, 5, 9, 7, 0, 0};
-  EXPECT_EQ(CallerIdBlock({"5551234", "JOHN DOE"}, t, false),
-            "\r\nDATE = 0305\r\nTIME = 0907\r\nNMBR = 5551234\r\nNAME = JOHN DOE\r\n");
-  EXPECT_EQ(CallerIdBlock({"P", ""}, {2026, 12, 13, 23, 59, 0, 0}, true),
-            "\r\nDATE=1213\r\nTIME=2359\r\nNMBR=P\r\n");
+  const struct {
+    const char* format;
+    std::string named, withheld;
+  } cases[] = {
+      {"block", "\r\nDATE = 0305\r\nTIME = 0907\r\nNMBR = 5551234\r\nNAME = JOHN DOE\r\n",
+       "\r\nDATE = 0305\r\nTIME = 0907\r\nNMBR = P\r\n"},
+      {"compact", "\r\nDATE=0305\r\nTIME=0907\r\nNMBR=5551234\r\nNAME=JOHN DOE\r\n",
+       "\r\nDATE=0305\r\nTIME=0907\r\nNMBR=P\r\n"},
+      {"ddn", "\r\nDDN_NMBR= 5551234\r\n", "\r\nDDN_NMBR= P\r\n"},
+      {"mesg", "\r\nDATE = 0305\r\nMESG = 020735353531323334\r\nMESG = 07084A4F484E20444F45\r\n",
+       "\r\nDATE = 0305\r\nMESG = 040150\r\nMESG = 08014F\r\n"},
+      {"zyxel", "\r\nTIME: 03-05 09:07\r\nCALLER NUMBER: 5551234\r\nCALLER NAME: JOHN DOE\r\n",
+       "\r\nTIME: 03-05 09:07\r\nREASON FOR NO CALLER NUMBER: P\r\nREASON FOR NO CALLER NAME: "
+       "O\r\n"},
+      {"zyxel-isdn", "\r\nFM:5551234 TO:35655023\r\n", "\r\nFM:P TO:35655023\r\n"},
+      {"called", "\r\nCALLED NUMBER: 35655023\r\n", "\r\nCALLED NUMBER: 35655023\r\n"},
+      {"elsa", "\r\nRING;5551234;35655023\r\n", "\r\nRING;P;35655023\r\n"},
+      {"callers-number", "\r\nCALLER'S NUMBER: 5551234\r\n", "\r\nCALLER'S NUMBER: P\r\n"},
+      {"nbr", "\r\nNBR=5551234\r\n", "\r\nNBR=P\r\n"},
+      {"callerid", "\r\nCallerID: 5551234\r\n", "\r\nCallerID: P\r\n"},
+      {"diverting", "\r\nDiverting number: 5551234\r\n", "\r\nDiverting number: P\r\n"},
+      {"ndid", "\r\nNDID=35655023\r\n", "\r\nNDID=35655023\r\n"},
+      {"clip", "\r\n+CLIP: \"5551234\",129,,,\"JOHN DOE\",0\r\n", "\r\n+CLIP: \"\",128,,,,1\r\n"},
+      {"digits", "\r\n5551234\r\n", "\r\nP\r\n"},
+      {"sdmf", "\r\n040F303330353039303735353531323334EC\r\n", "\r\n04093033303530393037500B\r\n"},
+      {"mdmf", "\r\n801D0108303330353039303702073535353132333407084A4F484E20444F451A\r\n",
+       "\r\n80100108303330353039303704015008014F22\r\n"},
+      {"mdmf-damaged", "\r\n801D0108303330353039303702073535353132333407084A4F484E20444F451B\r\n",
+       "\r\n80100108303330353039303704015008014F23\r\n"},
+  };
+  ASSERT_EQ(std::size(cases), CallerIdFormats().size());
+  for (const auto& c : cases) {
+    const CallerIdFormat* format = FindCallerIdFormat(c.format);
+    ASSERT_NE(format, nullptr) << c.format;
+    EXPECT_EQ(EscapeBytes(CallerIdBlock({"5551234", "JOHN DOE"}, t, *format)), EscapeBytes(c.named))
+        << c.format;
+    EXPECT_EQ(EscapeBytes(CallerIdBlock({"P", ""}, t, *format)), EscapeBytes(c.withheld))
+        << c.format;
+  }
+  EXPECT_EQ(&CallerIdFormats().front(), FindCallerIdFormat("BLOCK")) << "the default, any case";
+  EXPECT_EQ(FindCallerIdFormat("blocks"), nullptr);
 }
 
 TEST(CallerIdBlock, TakesACallerThatKeepsItsLinesWhole) {

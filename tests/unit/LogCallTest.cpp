@@ -42,27 +42,54 @@ TEST_F(LogCallTest, ALogThatCannotBeReadGetsTheRecordAtItsEnd) {
   EXPECT_EQ(Log(), "old\r\n\x1A" + kSeparator + "Pager was called on 03-05-2026 10:00:00\r\n");
 }
 
+TEST_F(LogCallTest, LogKeptLockedGetsTheRecordAtItsEndAndSaysSo) {
+  files.Write("Pager.log", "old\r\n\x1A");
+  files.keptLocked.insert("Pager.log");
+  LogCall(d);
+  EXPECT_EQ(Log(), "old\r\n\x1A" + kSeparator + "Pager was called on 03-05-2026 10:00:00\r\n");
+  EXPECT_EQ(h.world.events,
+            (std::vector<fake::World::Event>{
+                {0, "Pager was called on 03-05-2026 10:00:00", EventLevel::kNotice},
+                {0,
+                 "Pager.log kept locked by another program: the record was added at its end, "
+                 "its end-of-file mark not checked",
+                 EventLevel::kWarning}}));
+}
+
+TEST_F(LogCallTest, UnreachedPageIsRecordedWithItsLastResult) {
+  LogCall(d, "NO DIAL TONE");
+  EXPECT_EQ(Log(), kSeparator + "Pager NOT reached on 03-05-2026 10:00:00 (NO DIAL TONE)\r\n");
+  EXPECT_EQ(
+      h.world.events,
+      (std::vector<fake::World::Event>{
+          {0, "Pager NOT reached on 03-05-2026 10:00:00 (NO DIAL TONE)", EventLevel::kWarning}}));
+}
+
 struct TimeCase {
   DateTime now;
   const char* written;
+  double stampedAt;  // the event line's stamp, in seconds from `now`
 };
 
 class LoggedTime : public fake::WorkingMode, public testing::WithParamInterface<TimeCase> {};
 
-TEST_P(LoggedTime, IsRoundedToTheNearestSecond) {
+// The event line is stamped with the record's instant: they never differ by a second.
+TEST_P(LoggedTime, RoundsRecordAndEventAlike) {
   h.world.start = GetParam().now;
   LogCall(d);
   EXPECT_EQ(Log(), kSeparator + "Pager was called on " + GetParam().written + "\r\n");
+  ASSERT_EQ(h.world.events.size(), 1u);
+  EXPECT_EQ(h.world.events[0].at, GetParam().stampedAt);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     , LoggedTime,
-    testing::Values(TimeCase{{2026, 12, 31, 23, 59, 59, 40}, "12-31-2026 23:59:59"},
-                    TimeCase{{2026, 12, 31, 23, 59, 59, 60}, "12-31-2026 23:59:59"},
-                    TimeCase{{2026, 3, 5, 14, 5, 9, 62}, "03-05-2026 14:05:10"},
-                    TimeCase{{2026, 3, 5, 14, 5, 9, 49}, "03-05-2026 14:05:09"},
-                    TimeCase{{2026, 3, 5, 10, 59, 59, 50}, "03-05-2026 11:00:00"},
-                    TimeCase{{2026, 1, 9, 0, 0, 0, 0}, "01-09-2026 00:00:00"}),
+    testing::Values(TimeCase{{2026, 12, 31, 23, 59, 59, 40}, "12-31-2026 23:59:59", -0.4},
+                    TimeCase{{2026, 12, 31, 23, 59, 59, 60}, "12-31-2026 23:59:59", -0.6},
+                    TimeCase{{2026, 3, 5, 14, 5, 9, 62}, "03-05-2026 14:05:10", 0.38},
+                    TimeCase{{2026, 3, 5, 14, 5, 9, 49}, "03-05-2026 14:05:09", -0.49},
+                    TimeCase{{2026, 3, 5, 10, 59, 59, 50}, "03-05-2026 11:00:00", 0.5},
+                    TimeCase{{2026, 1, 9, 0, 0, 0, 0}, "01-09-2026 00:00:00", 0}),
     [](const testing::TestParamInfo<TimeCase>& c) {
       const DateTime& now = c.param.now;
       char name[32];

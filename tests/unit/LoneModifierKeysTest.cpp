@@ -70,7 +70,7 @@ std::vector<KeyCode> Polls(const std::vector<Step>& steps, bool answer) {
   PosixTerminal term(clock, far.slave, far.slave);
   Console con(term, clock, term);
   far.Take();
-  EXPECT_EQ(far.written, "\x1b[?u\x1b[c");
+  EXPECT_EQ(far.written, "\x1b[?1h\x1b=\x1b[?1036s\x1b[?1036h\x1b[?u\x1bP$q q\x1b\\\x1b[c");
   if (answer) {
     far.Type("\x1b[?0u");
     for (int i = 0; i < 100 && far.written.find("\x1b[>27u") == std::string::npos; ++i) {

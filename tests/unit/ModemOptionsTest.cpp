@@ -42,9 +42,25 @@ TEST(ModemOptions, ReadsEveryOptionInBothForms) {
   EXPECT_EQ(o->ringGap, 500ms);
   EXPECT_EQ(o->vanishAfter, 3s);
   EXPECT_TRUE(o->verbose);
+  EXPECT_EQ(Parse({"--ring-every", "0.05"})->ringEvery, 50ms);
+  EXPECT_EQ(Parse({"--ring-every", "86400"})->ringEvery, 24h);
+  EXPECT_EQ(Parse({"--ring-gap", "0"})->ringGap, 0s);
   EXPECT_EQ(Parse({"--result", "none"})->result, "");
+  const auto list = Parse({"--result", "busy, none ,NO CARRIER"});
+  EXPECT_EQ(list->nextResults, (std::vector<std::string>{"BUSY", ""}));
+  EXPECT_EQ(list->result, "NO CARRIER");
+  const auto gsm = Parse({"--gsm", "--sms-result=500, none,Error,SENT"});
+  EXPECT_TRUE(gsm->gsm);
+  EXPECT_EQ(gsm->nextSmsAnswers, (std::vector<std::string>{"500", "", "ERROR"}));
+  EXPECT_EQ(gsm->smsAnswer, "SENT");
+  EXPECT_FALSE(Parse({})->gsm);
   EXPECT_EQ(Parse({"--result", "No Dial Tone"})->result, "NO DIAL TONE");
   EXPECT_TRUE(Parse({"--help"})->help);
+  // The first of --help and --version answers; what follows it is not read.
+  EXPECT_TRUE(Parse({"-v", "--version", "--help"})->version);
+  EXPECT_FALSE(Parse({"-v", "--version", "--help"})->help);
+  EXPECT_TRUE(Parse({"--help", "--version", "--bogus"})->help);
+  EXPECT_FALSE(Parse({"--help", "--version", "--bogus"})->version);
 }
 
 TEST(ModemOptions, RejectsMistakesWithAReason) {
@@ -59,17 +75,34 @@ TEST(ModemOptions, RejectsMistakesWithAReason) {
       {{"--ring-every", "0"}, "--ring-every: seconds above 0, not \"0\""},
       {{"--ring-every=0.0"}, "--ring-every: seconds above 0, not \"0.0\""},
       {{"--rings", "2x"}, "--rings: a count, not \"2x\""},
+      {{"--result", "BUSY,,NO CARRIER"},
+       "--result: \"NO CARRIER\", \"BUSY\", \"NO DIAL TONE\" or none, not \"BUSY,,NO CARRIER\""},
+      // Periods too short to be a ring cadence, or longer than a day.
+      {{"--ring-every", "1e-9"}, "--ring-every: seconds from 0.05 to 86400, not \"1e-9\""},
+      {{"--ring-every=0.049"}, "--ring-every: seconds from 0.05 to 86400, not \"0.049\""},
+      {{"--ring-every", "86401"}, "--ring-every: seconds from 0.05 to 86400, not \"86401\""},
+      {{"--ring-gap", "0.001"}, "--ring-gap: 0 or seconds from 0.05 to 86400, not \"0.001\""},
+      {{"--result-delay", "1e-7"}, "--result-delay: 0 or seconds from 0.05 to 86400, not \"1e-7\""},
+      {{"--vanish-after", "1e9"}, "--vanish-after: 0 or seconds from 0.05 to 86400, not \"1e9\""},
       {{"--link"}, "--link needs a value"},
       {{"--colour", "blue"}, "unknown option --colour"},
       {{"--bogus"}, "unknown option --bogus"},
       {{"--bogus=1"}, "unknown option --bogus"},
       {{"-x"}, "unknown option -x"},
       {{"extra"}, "unknown argument extra"},
+      {{"--verbose=1"}, "--verbose takes no value"},
+      {{"--bogus", "--help"}, "unknown option --bogus"},
+      {{"--sms-result", "512"},
+       "--sms-result: sent, ERROR, a number from 0 to 511 or none, not \"512\""},
+      {{"--sms-result", "OK"},
+       "--sms-result: sent, ERROR, a number from 0 to 511 or none, not \"OK\""},
       {{"--result-delay=nan"}, "--result-delay: seconds, not \"nan\""},
       {{"--refuse", ""}, "--refuse: a command, not \"\""},
       {{"--caller-id", ",JOHN"},
        "--caller-id: NUMBER[,NAME] in printable characters, no blank in the number, not "
        "\",JOHN\""},
+      {{"--caller-id-format", "spaced"},
+       "--caller-id-format: a form listed under Caller-ID forms, not \"spaced\""},
       {{"--caller-id=555 1234"},
        "--caller-id: NUMBER[,NAME] in printable characters, no blank in the number, not "
        "\"555 1234\""},
@@ -105,7 +138,13 @@ TEST(ModemOptions, HelpNamesEveryOptionAndControlCommand) {
                            "quit",
                            "--caller-id",
                            "--caller-id-compact",
-                           "caller-id NUMBER [NAME]"}) {
+                           "--caller-id-format FORM",
+                           "caller-id NUMBER [NAME]",
+                           "caller-id-format FORM"}) {
+    EXPECT_NE(help.find(word), std::string::npos) << word;
+  }
+  for (const CallerIdFormat& format : CallerIdFormats()) {
+    const std::string word = "\n  " + std::string(format.name) + " ";
     EXPECT_NE(help.find(word), std::string::npos) << word;
   }
 }
@@ -114,18 +153,22 @@ TEST(ModemOptions, ReadsTheCallerToAnnounce) {
   const struct {
     std::vector<std::string> args;
     std::string number, name;
-    bool compact;
+    std::string_view format;
   } cases[] = {
-      {{"--caller-id", "5551234,JOHN DOE"}, "5551234", "JOHN DOE", false},
-      {{"--caller-id=P", "--caller-id-compact"}, "P", "", true},
-      {{"--caller-id", " 5551234 , DOE, JOHN "}, "5551234", "DOE, JOHN", false},
+      {{"--caller-id", "5551234,JOHN DOE"}, "5551234", "JOHN DOE", "block"},
+      {{"--caller-id=P", "--caller-id-compact"}, "P", "", "compact"},
+      {{"--caller-id", " 5551234 , DOE, JOHN ", "--caller-id-format", "CLIP"},
+       "5551234",
+       "DOE, JOHN",
+       "clip"},
+      {{"--caller-id=5551234", "--caller-id-format=mdmf-damaged"}, "5551234", "", "mdmf-damaged"},
   };
   for (const auto& c : cases) {
     const auto o = Parse(c.args);
     ASSERT_TRUE(o && o->callerId) << c.args[1];
     EXPECT_EQ(o->callerId->number, c.number);
     EXPECT_EQ(o->callerId->name, c.name);
-    EXPECT_EQ(o->callerIdCompact, c.compact);
+    EXPECT_EQ(o->callerIdFormat->name, c.format);
   }
   EXPECT_FALSE(Parse({})->callerId);
 }
@@ -138,6 +181,10 @@ TEST(ControlCommand, ReadsTheCallerToAnnounce) {
   EXPECT_EQ(c->caller.number, "555;ATZ1234");
   EXPECT_EQ(c->caller.name, "JOHN  DOE");
   EXPECT_EQ(ParseControlCommand("CALLER-ID O", error)->caller.number, "O");
+  const auto format = ParseControlCommand("caller-id-format ZyXEL-ISDN", error);
+  ASSERT_TRUE(format) << error;
+  EXPECT_EQ(format->kind, ControlCommand::Kind::kCallerIdFormat);
+  EXPECT_EQ(format->format, FindCallerIdFormat("zyxel-isdn"));
 }
 
 TEST(ControlCommand, ReadsEachCommand) {
@@ -154,6 +201,8 @@ TEST(ControlCommand, ReadsEachCommand) {
       {"result BUSY", Kind::kResult, 1, "BUSY"},
       {"result no dial tone", Kind::kResult, 1, "NO DIAL TONE"},
       {"result none", Kind::kResult, 1, ""},
+      {"result BUSY, busy,NO CARRIER", Kind::kResult, 1, "NO CARRIER"},
+      {"sms-result 0500,none", Kind::kSmsResult, 1, ""},
       {"hangup-line", Kind::kHangupLine, 1, ""},
       {"refuse ATZ", Kind::kRefuse, 1, "ATZ"},
       {"accept ATZ", Kind::kAccept, 1, "ATZ"},
@@ -169,14 +218,19 @@ TEST(ControlCommand, ReadsEachCommand) {
     EXPECT_EQ(command->count, c.count) << c.line;
     EXPECT_EQ(command->text, c.text) << c.line;
   }
+  std::string error;
+  EXPECT_EQ(ParseControlCommand("result BUSY, busy,NO CARRIER", error)->before,
+            (std::vector<std::string>{"BUSY", "BUSY"}));
 }
 
 TEST(ControlCommand, BlankLinesAreNothingAndMistakesAreSaid) {
   std::string error;
   EXPECT_FALSE(ParseControlCommand("  \r", error));
   EXPECT_TRUE(error.empty());
-  for (const char* bad : {"ring 0", "ring x", "ring 99999", "result OK", "send", "send \\q",
-                          "quit now", "refuse", "dance", "caller-id", "caller-id 5551234 J\x01"}) {
+  for (const char* bad :
+       {"ring 0", "ring x", "ring 99999", "result OK", "result BUSY,", "sms-result",
+        "sms-result -1", "send", "send \\q", "quit now", "refuse", "dance", "caller-id",
+        "caller-id 5551234 J\x01", "caller-id-format", "caller-id-format rockwell"}) {
     EXPECT_FALSE(ParseControlCommand(bad, error)) << bad;
     EXPECT_FALSE(error.empty()) << bad;
   }

@@ -18,14 +18,21 @@ bool RingInWholeText(std::string& text, const std::string& chunk) {
   return true;
 }
 
-bool ResultInWholeText(std::string& text, const std::string& chunk) {
+std::string ResultInWholeText(std::string& text, const std::string& chunk) {
   text += chunk;
   const auto lineEnd = text.find('\r');
-  if (lineEnd == std::string::npos) return false;
-  for (const char* word : {"NO DIAL TONE", "NO CARRIER", "BUSY"})
-    if (text.find(word) != std::string::npos) return true;
-  text.erase(0, lineEnd + 1);
-  return false;
+  if (lineEnd == std::string::npos) return "";
+  std::size_t first = std::string::npos;
+  std::string result;
+  for (const char* word : {"NO DIAL TONE", "NO CARRIER", "BUSY"}) {
+    const auto at = text.find(word);
+    if (at < first) {
+      first = at;
+      result = word;
+    }
+  }
+  if (result.empty()) text.erase(0, lineEnd + 1);
+  return result;
 }
 
 // Chunks made of pieces of modem talk, now and then a flood far beyond the limit.
@@ -134,7 +141,11 @@ TEST(LineBuffer, EndsWhereTheWholeTextWouldWithinItsLimit) {
     for (int pass = 0; pass < 300; ++pass) {
       const std::string chunk = chunks.Next();
       const bool ended = FinalResultArrived(limited, chunk);
-      ASSERT_EQ(ended, ResultInWholeText(whole, chunk)) << "seed " << seed << " pass " << pass;
+      const std::string result = ResultInWholeText(whole, chunk);
+      ASSERT_EQ(ended, !result.empty()) << "seed " << seed << " pass " << pass;
+      if (ended) {
+        ASSERT_EQ(limited.result, result) << "seed " << seed << " pass " << pass;
+      }
       if (ended) break;
       ASSERT_LE(limited.text.size(), kModemTextLimit);
     }

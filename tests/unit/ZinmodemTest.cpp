@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "platform/serial/PosixSerialLine.h"
 #include "platform/time/SystemClock.h"
 #include "tests/unit/PtyPair.h"
+#include "tools/modem/EscapedText.h"
 
 namespace zintor {
 namespace {
@@ -43,7 +45,8 @@ class Zinmodem : public ::testing::Test {
     fs::remove_all(dir);
   }
 
-  // Starts zinmodem with a control FIFO and a log in the test's folder and `extra` options.
+  // Starts zinmodem with a control FIFO and a log in the test's folder and `extra` options. With
+  // -v among them, its reports come after the device on the same pipe.
   void Start(std::vector<std::string> extra = {}) {
     std::vector<std::string> args = {ZinmodemPath(), "--control",      Control(), "--log",
                                      Log(),          "--result-delay", "0"};
@@ -54,6 +57,7 @@ class Zinmodem : public ::testing::Test {
     ASSERT_GE(child, 0);
     if (child == 0) {
       ::dup2(out[1], STDOUT_FILENO);
+      if (std::find(args.begin(), args.end(), "-v") != args.end()) ::dup2(out[1], STDERR_FILENO);
       const int null = ::open("/dev/null", O_RDONLY);
       ::dup2(null, STDIN_FILENO);
       std::vector<char*> argv;
@@ -74,6 +78,16 @@ class Zinmodem : public ::testing::Test {
     });
     ASSERT_NE(first.find('\n'), std::string::npos) << "zinmodem printed no device";
     device = first.substr(0, first.find('\n'));
+  }
+
+  // Waits until zinmodem, started with -v, has reported `what`.
+  bool Reported(const std::string& what) {
+    return WaitUntil(output, [&] {
+      char chunk[256];
+      ssize_t n;
+      while ((n = ::read(output, chunk, sizeof chunk)) > 0) reports.append(chunk, n);
+      return reports.find(what) != std::string::npos;
+    });
   }
 
   std::string Control() const { return dir + "/control"; }
@@ -122,6 +136,7 @@ class Zinmodem : public ::testing::Test {
   pid_t child = -1;
   int output = -1;
   std::string device;
+  std::string reports;  // what zinmodem reported with -v
   SystemClock clock;
   PosixSerialLine line{clock, test::kFlockOnly};
 };
@@ -161,6 +176,57 @@ TEST_F(Zinmodem, RefusesItsCommandAndSendsTheChosenResult) {
   line.SendLine("+++");
   line.SendLine("ATH");
   EXPECT_EQ(ReceiveUntil("BUSY\r\n"), "ATD1\r\r\nOK\r\nATH\r\r\nOK\r\n\r\nBUSY\r\n");
+}
+
+TEST_F(Zinmodem, AnswersTheNextDialsWithTheResultsItIsToldInTurn) {
+  Start();
+  line.Open(device, device + ":2400,N,8,1");
+  line.SendLine("ATE0");
+  ReceiveUntil("OK\r\n");
+  Tell("result BUSY,NO DIAL TONE,NO CARRIER");
+  Tell("send told\\r\\n");  // sent once the line before it has been obeyed
+  ReceiveUntil("told\r\n");
+  // A call up to the final result `result`.
+  const auto call = [&](const std::string& result) {
+    line.SendLine("ATD1");
+    line.SendLine("+++");
+    line.SendLine("ATH");
+    return ReceiveUntil(result + "\r\n");
+  };
+  const std::string ended = "\r\nOK\r\n\r\nOK\r\n\r\n";
+  EXPECT_EQ(call("BUSY"), ended + "BUSY\r\n");
+  EXPECT_EQ(call("NO DIAL TONE"), ended + "NO DIAL TONE\r\n");
+  EXPECT_EQ(call("NO CARRIER"), ended + "NO CARRIER\r\n");
+  EXPECT_EQ(call("NO CARRIER"), ended + "NO CARRIER\r\n") << "the last result stands";
+}
+
+TEST_F(Zinmodem, PlaysAGsmModemThatNamesCallersAndTakesMessages) {
+  Start({"--gsm", "--caller-id", "5551234,JOHN DOE", "--ring-gap", "0.05"});
+  line.Open(device, device + ":2400,N,8,1");
+  line.SendLine("ATE0");
+  ReceiveUntil("OK\r\n");
+  const std::string ring = "\r\nRING\r\n\r\n+CLIP: \"5551234\",129,,,\"JOHN DOE\",0\r\n";
+  Tell("ring 2");
+  EXPECT_EQ(ReceiveUntil(ring + ring), ring + ring);
+
+  // The first message fails, the second goes.
+  Tell("sms-result 500,sent");
+  Tell("send told\\r\\n");  // sent once the line before it has been obeyed
+  ReceiveUntil("told\r\n");
+  line.SendLine("AT+CMGF=1");
+  EXPECT_EQ(ReceiveUntil("OK\r\n"), "\r\nOK\r\n");
+  const auto message = [&](const std::string& answer) {
+    line.SendLine("AT+CMGS=\"5550001\"");
+    ReceiveUntil("> ");
+    line.SendLine("Zintor: 2 rings\x1A");  // the CR after it is an empty command line
+    return ReceiveUntil(answer);
+  };
+  EXPECT_EQ(message("+CMS ERROR: 500\r\n"), "\r\n+CMS ERROR: 500\r\n");
+  EXPECT_EQ(message("OK\r\n"), "\r\n+CMGS: 1\r\n\r\nOK\r\n");
+
+  std::ifstream log(Log());
+  std::string all((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_NE(all.find(" Zintor: 2 rings\\x1A\n"), std::string::npos) << all;
 }
 
 TEST_F(Zinmodem, TimedRingsStartAtTheFirstCommandAndStop) {
@@ -210,6 +276,38 @@ TEST_F(Zinmodem, AnnouncesTheCallerAfterTheFirstRingOfEachSeries) {
   ReceiveUntil("NO CARRIER\r\n");
   Tell("ring 2");
   EXPECT_TRUE(ringsAround("NMBR=5551234\r\nNAME=JOHN DOE\r\n"));
+  // Another form, from now on; one that names the caller in the RING sends it in its place.
+  Tell("caller-id-format elsa");
+  Tell("caller-id 5559876");
+  Tell("ring 2");
+  EXPECT_EQ(ReceiveUntil(ring + ring), "\r\nRING;5559876;35655023\r\n" + ring);
+}
+
+TEST_F(Zinmodem, LastCloseDropsDtrTheNextClientMeetsAFreshModem) {
+  Start({"--result-delay", "0.5", "-v"});
+  // A client sets the modem up, dials and is killed mid-call, without reading any answer.
+  const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(fd, 0);
+  const std::string setup = "ATE0V0\rATDT5551234\r";
+  ASSERT_EQ(::write(fd, setup.data(), setup.size()), static_cast<ssize_t>(setup.size()));
+  const pid_t client = ::fork();
+  ASSERT_GE(client, 0);
+  if (client == 0) {
+    for (;;) ::pause();
+  }
+  ::close(fd);  // the client holds the device's last description
+  ::kill(client, SIGKILL);
+  ::waitpid(client, nullptr, 0);
+  ASSERT_TRUE(Reported("DTR drops")) << reports;
+
+  // The next one finds it on hook in command mode, with echo and words, and nothing left over.
+  line.Open(device, device + ":2400,N,8,1");
+  line.SendLine("AT");
+  EXPECT_EQ(modem::EscapeBytes(ReceiveUntil("OK\r\n")), modem::EscapeBytes("AT\r\r\nOK\r\n"));
+  line.SendLine("ATH");
+  line.SendLine("AT");
+  EXPECT_EQ(modem::EscapeBytes(ReceiveUntil("AT\r\r\nOK\r\n")),
+            modem::EscapeBytes("ATH\r\r\nOK\r\nAT\r\r\nOK\r\n"));
 }
 
 TEST_F(Zinmodem, AVanishedModemIsADeviceIoError) {
@@ -252,8 +350,21 @@ TEST(ZinmodemCommandLine, ExplainsItselfAndRejectsBadOptions) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   };
   std::string out;
-  EXPECT_EQ(run("--help", out), 0);
-  EXPECT_NE(out.find("Usage: zinmodem"), std::string::npos);
+  // The first of --help and --version answers, whatever comes after it.
+  const struct {
+    const char* args;
+    const char* start;
+  } answers[] = {
+      {"--help", "Usage: zinmodem"},
+      {"--help --version", "Usage: zinmodem"},
+      {"--version --help", "zinmodem 1.1\n"},
+      {"--version --no-such-option", "zinmodem 1.1\n"},
+      {"--ring-every 5 --version", "zinmodem 1.1\n"},
+  };
+  for (const auto& a : answers) {
+    EXPECT_EQ(run(a.args, out), 0) << a.args;
+    EXPECT_EQ(out.rfind(a.start, 0), 0u) << a.args << ": " << out;
+  }
   EXPECT_EQ(run("--result OK", out), 2);
   EXPECT_NE(out.find("--result"), std::string::npos);
   EXPECT_EQ(run("--ring-every 0", out), 2) << "a timer that never rings is refused";

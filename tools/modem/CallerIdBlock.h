@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -19,10 +20,29 @@ struct CallerIdCall {
 // stay lines).
 std::optional<CallerIdCall> MakeCallerIdCall(std::string_view number, std::string_view name);
 
-// The block a modem with caller ID switched on sends between the first and the second ring, for
-// a call at the local time `t`: DATE (month, day), TIME (hours, minutes), NMBR and, when there is
-// a name, NAME, each on a line of its own, written "NMBR = 5551234", or "NMBR=5551234" when
-// `compact`.
-std::string CallerIdBlock(const CallerIdCall& call, const DateTime& t, bool compact);
+// The number the emulated line was called on, for the forms that tell it (ISDN).
+inline constexpr std::string_view kCalledNumber = "35655023";
+
+// A form in which modems announce the caller: its name, a line of help, and the bytes it sends
+// for a call at the local time `t`, each line between CR LF. A form `inRing` is sent in place of
+// the RING that the caller follows; the others half a ring gap after that RING.
+struct CallerIdFormat {
+  std::string_view name;
+  std::string_view help;
+  std::string (*write)(const CallerIdCall& call, const DateTime& t);
+  bool inRing = false;
+};
+
+// Every form zinmodem can announce a caller in; the first, the spaced DATE/TIME/NMBR/NAME block,
+// is the default.
+std::span<const CallerIdFormat> CallerIdFormats();
+// The form of that name, in any case; nullptr for none.
+const CallerIdFormat* FindCallerIdFormat(std::string_view name);
+// The names of the forms, separated by `between`.
+std::string CallerIdFormatNames(std::string_view between);
+
+// What a modem with caller ID switched on sends for `call` at the local time `t` in `format`.
+std::string CallerIdBlock(const CallerIdCall& call, const DateTime& t,
+                          const CallerIdFormat& format = CallerIdFormats().front());
 
 }  // namespace zintor::modem

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/text/Ascii.h"
+#include "tools/modem/GsmCommands.h"
 
 namespace zintor::modem {
 namespace {
@@ -21,15 +22,23 @@ int TakeNumber(std::string_view text, std::size_t& i) {
   return value;
 }
 
-void HangUp(HayesModem& m, bool& hungUp) {
-  if (m.offHook) hungUp = true;
+// The final result of the call ending now: its own, else the standing one.
+std::string CallResult(HayesModem& m) {
+  return std::exchange(m.callResult, std::nullopt).value_or(m.finalResult);
+}
+
+// Goes on hook; returns the final result when a call ended.
+std::optional<std::string> HangUp(HayesModem& m) {
+  const bool inCall = m.offHook;
   m.offHook = m.online = false;
+  if (!inCall) return std::nullopt;
+  return CallResult(m);
 }
 
 enum class Outcome { kOk, kError, kDialling };
 
 // Carries out the commands after "AT" in `text` (upper case), one letter at a time.
-Outcome RunCommands(HayesModem& m, std::string_view text, bool& hungUp) {
+Outcome RunCommands(HayesModem& m, std::string_view text, std::optional<std::string>& ended) {
   std::size_t i = 2;
   while (i < text.size()) {
     const char letter = text[i++];
@@ -48,10 +57,12 @@ Outcome RunCommands(HayesModem& m, std::string_view text, bool& hungUp) {
         TakeNumber(text, i);
         m.echo = m.verbal = true;
         m.quiet = false;
-        HangUp(m, hungUp);
+        if (auto result = HangUp(m)) ended = result;
         break;
       case 'H':
-        if (TakeNumber(text, i) == 0) HangUp(m, hungUp);  // H1 takes the line: nothing to do
+        if (TakeNumber(text, i) == 0) {  // H1 takes the line: nothing to do
+          if (auto result = HangUp(m)) ended = result;
+        }
         break;
       case 'D': {
         // The rest of the line is the number. A trailing ';' stays in command mode.
@@ -59,6 +70,11 @@ Outcome RunCommands(HayesModem& m, std::string_view text, bool& hungUp) {
         m.offHook = true;
         m.online = !stay;
         m.plusRun = 0;
+        m.callResult.reset();
+        if (!m.nextResults.empty()) {
+          m.callResult = m.nextResults.front();
+          m.nextResults.erase(m.nextResults.begin());
+        }
         return stay ? Outcome::kOk : Outcome::kDialling;
       }
       case '&':
@@ -96,8 +112,9 @@ void RunLine(HayesModem& m, std::string command, HayesReply& reply) {
     reply.now += ResultBytes(m, "ERROR");
     return;
   }
-  bool hungUp = false;
-  switch (RunCommands(m, upper, hungUp)) {
+  if (m.gsm && RunGsmCommand(m, upper, reply)) return;
+  std::optional<std::string> ended;  // the final result of a call that ended
+  switch (RunCommands(m, upper, ended)) {
     case Outcome::kOk:
       reply.now += ResultBytes(m, "OK");
       break;
@@ -107,12 +124,16 @@ void RunLine(HayesModem& m, std::string command, HayesReply& reply) {
     case Outcome::kDialling:
       break;  // the call's own result comes at its end
   }
-  if (hungUp && !m.finalResult.empty()) reply.afterHangup += ResultBytes(m, m.finalResult);
+  if (ended && !ended->empty()) reply.afterHangup += ResultBytes(m, *ended);
 }
 
 }  // namespace
 
 void HearByte(HayesModem& m, char byte, HayesReply& reply) {
+  if (m.messageTo) {
+    HearMessageByte(m, byte, reply);
+    return;
+  }
   if (m.online) {
     // Data for the far end; only a run of three plus signs means something to the modem.
     if (byte != '+') {
@@ -166,7 +187,14 @@ std::string DropCall(HayesModem& m) {
   if (!m.offHook) return {};
   m.offHook = m.online = m.escapeTail = false;
   m.plusRun = 0;
-  return m.finalResult.empty() ? std::string() : ResultBytes(m, m.finalResult);
+  const std::string result = CallResult(m);
+  return result.empty() ? std::string() : ResultBytes(m, result);
+}
+
+void DropDtr(HayesModem& m) {
+  HayesModem fresh;
+  static_cast<ModemBehaviour&>(fresh) = std::move(static_cast<ModemBehaviour&>(m));
+  m = std::move(fresh);
 }
 
 bool CommandMatches(std::string_view pattern, std::string_view command) {

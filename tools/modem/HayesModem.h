@@ -1,25 +1,41 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace zintor::modem {
 
-// The state of an emulated Hayes modem as the computer's side of the line sees it.
-struct HayesModem {
+// What the emulator is told to do, by its options and control commands: no command from the
+// computer and no drop of DTR changes it.
+struct ModemBehaviour {
+  std::string finalResult = "NO CARRIER";  // sent after a hang-up; empty: none
+  std::vector<std::string> nextResults;    // the final results of the next dials, in turn
+  bool gsm = false;                        // a GSM modem: the short-message commands are understood
+  std::string smsAnswer = "SENT";          // the answer to a message (zinmodem's --sms-result)
+  std::vector<std::string> nextSmsAnswers;  // the answers to the next messages, in turn
+  int messageReference = 0;  // of the last message sent; it counts on, as the network's does
+  std::vector<std::string> refused;  // commands answered with ERROR
+};
+
+// The state of an emulated Hayes modem as the computer's side of the line sees it. Everything
+// but its behaviour is what the computer set and did: DTR dropping brings back these start-up
+// values.
+struct HayesModem : ModemBehaviour {
   // Settings the computer changes with commands; ATZ brings back these defaults.
   bool echo = true;    // E1: characters typed in command mode are sent back
   bool verbal = true;  // V1: results as words ("OK"), V0 as numbers ("0")
   bool quiet = false;  // Q1: no results at all
 
-  // Settings of the emulator, not changed by commands.
-  std::string finalResult = "NO CARRIER";  // sent after a hang-up; empty: none
-  std::vector<std::string> refused;        // commands answered with ERROR
-
   // The call: off hook after a dial until a hang-up; online (data passes, no commands) from the
   // dial until the escape "+++".
   bool offHook = false;
   bool online = false;
+  std::optional<std::string> callResult;  // the call's own final result, taken at its dial
+
+  bool textMode = false;                 // +CMGF=1: messages are typed as text
+  std::optional<std::string> messageTo;  // a message is being typed after "> ", to this number
+  std::string message;                   // its text so far
 
   std::string line;         // command being typed
   int plusRun = 0;          // plus signs in a row while online
@@ -44,6 +60,11 @@ std::string ResultBytes(const HayesModem& modem, std::string_view word);
 // The far end drops the call: a modem off hook goes on hook and reports its final result (the
 // bytes returned); on hook nothing happens.
 std::string DropCall(HayesModem& modem);
+
+// The computer lets go of the line (DTR drops, as with the last close of the device): the modem
+// goes on hook without a result, back to command mode with its start-up settings; its behaviour
+// stays.
+void DropDtr(HayesModem& modem);
 
 // Whether `command` is refused: `pattern` matches it without regard to case, wholly, or as a
 // prefix when it ends in '*'.

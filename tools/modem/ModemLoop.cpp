@@ -21,6 +21,7 @@
 #include "tools/modem/ControlCommand.h"
 #include "tools/modem/ControlPipe.h"
 #include "tools/modem/EscapedText.h"
+#include "tools/modem/GsmCommands.h"
 #include "tools/modem/HayesModem.h"
 #include "tools/modem/ModemPty.h"
 
@@ -38,7 +39,7 @@ void OnSignal(int) {
 
 // The descriptors one wait watches, each found again by the slot Add gave it.
 struct PollSet {
-  pollfd fds[4] = {};
+  pollfd fds[5] = {};
   nfds_t count = 0;
 
   // A slot for `fd` when it is to be watched; none when it is not.
@@ -53,6 +54,10 @@ struct PollSet {
 struct Loop {
   explicit Loop(const ModemOptions& o) : options(o) {
     modem.finalResult = o.result;
+    modem.nextResults = o.nextResults;
+    modem.gsm = o.gsm;
+    modem.smsAnswer = o.smsAnswer;
+    modem.nextSmsAnswers = o.nextSmsAnswers;
     modem.refused = o.refuse;
   }
 
@@ -72,6 +77,9 @@ struct Loop {
   std::multimap<MonotonicTime, std::string> scheduled;  // bytes to send at a time
   bool inRingSeries = false;               // a RING has come since the start or the last dial
   std::optional<CallerIdCall> nextCaller;  // announced after the next RING
+  const CallerIdFormat* callerIdFormat = options.callerIdFormat;  // as "caller-id-format" sets it
+  std::optional<CallerIdCall> ringCaller;  // with --gsm: named after every RING of the series
+  bool held = false;                       // the computer has the device open: DTR is up
   bool vanished = false;
   bool quit = false;
 
@@ -81,7 +89,8 @@ struct Loop {
 
   // Sends `bytes` to the computer; `echo` marks an echo, left out of the verbose report.
   void Send(const std::string& bytes, bool echo = false) {
-    if (vanished || bytes.empty()) return;
+    // With nobody holding the device the bytes are lost, as on a real line.
+    if (vanished || !held || bytes.empty()) return;
     if (!echo) Say("sends " + EscapeBytes(bytes));
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -108,15 +117,23 @@ struct Loop {
   }
 
   // Sends one RING. The caller told with "caller-id", else on the first RING of a series the one
-  // of --caller-id, is announced half a ring gap later, before any further RING.
+  // of --caller-id, is announced half a ring gap later, before any further RING; a form that
+  // names the caller in the RING is sent in its place. A GSM modem names the series' caller at
+  // once after every RING.
   void SendRing(MonotonicTime now) {
-    Send(ResultBytes(modem, "RING"));
     std::optional<CallerIdCall> caller = std::exchange(nextCaller, std::nullopt);
     if (!caller && !inRingSeries) caller = options.callerId;
+    if (!inRingSeries || caller) ringCaller = caller;
     inRingSeries = true;
+    const CallerIdFormat& format = *callerIdFormat;
+    if (options.gsm || !caller || !format.inRing) Send(ResultBytes(modem, "RING"));
+    if (options.gsm) {
+      if (ringCaller) Send(ClipLine(*ringCaller));
+      return;
+    }
     if (!caller) return;
-    const std::string block = CallerIdBlock(*caller, clock.Now(), options.callerIdCompact);
-    if (options.ringGap <= std::chrono::microseconds::zero()) {
+    const std::string block = CallerIdBlock(*caller, clock.Now(), format);
+    if (format.inRing || options.ringGap <= std::chrono::microseconds::zero()) {
       Send(block);
     } else {
       scheduled.emplace(now + options.ringGap / 2, block);
@@ -126,15 +143,15 @@ struct Loop {
   void Ring(int count) {
     const MonotonicTime now = clock.MonotonicNow();
     SendRing(now);
+    std::string later = ResultBytes(modem, "RING");
+    if (options.gsm && ringCaller) later += ClipLine(*ringCaller);
     if (options.ringGap <= std::chrono::microseconds::zero()) {
       std::string all;
-      for (int i = 1; i < count; ++i) all += ResultBytes(modem, "RING");
+      for (int i = 1; i < count; ++i) all += later;
       Send(all);
       return;
     }
-    for (int i = 1; i < count; ++i) {
-      scheduled.emplace(now + i * options.ringGap, ResultBytes(modem, "RING"));
-    }
+    for (int i = 1; i < count; ++i) scheduled.emplace(now + i * options.ringGap, later);
   }
 
   void Vanish() {
@@ -143,17 +160,45 @@ struct Loop {
     CloseModemPty(pty);
     if (!options.link.empty()) RemoveDeviceLink(options.link, pty.path);
     scheduled.clear();
+    held = false;
     vanished = true;
   }
 
+  // The last close of the device: what DTR dropping does to a real modem.
+  // The last close of the device: what DTR dropping does to a real modem. What the computer
+  // sent before it is heard first.
+  void LetGo() {
+    held = true;
+    while (HearChunk()) {
+    }
+    Say("the device is closed: DTR drops");
+    held = false;
+    DropDtr(modem);
+    scheduled.clear();
+    DropUnreadOutput(pty);
+  }
+
+  // Follows the opens and closes of the device.
+  void WatchDevice() {
+    if (TakeDeviceChanges(pty) == DeviceChange::kLastClosed) LetGo();
+    if (!held && pty.opened > 0) {
+      Say("the device is open");
+      held = true;
+    }
+  }
+
   void HearLine() {
+    if (HearChunk()) return;
+    // Nobody has the device open any more, unless an open is still to be told.
+    WatchDevice();
+    if (held && DeviceClosed(pty)) LetGo();
+  }
+
+  // Hears and answers what the computer sent; false when nothing is there now.
+  bool HearChunk() {
     char chunk[4096];
     const ssize_t n = ::read(pty.master, chunk, sizeof chunk);
-    if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
-    if (n <= 0) {
-      Vanish();
-      return;
-    }
+    if (n <= 0) return false;
     const MonotonicTime now = clock.MonotonicNow();
     for (ssize_t i = 0; i < n; ++i) {
       HayesReply reply;
@@ -169,6 +214,7 @@ struct Loop {
         scheduled.emplace(now + options.resultDelay, reply.afterHangup);
       }
     }
+    return true;
   }
 
   void Obey(const ControlCommand& c) {
@@ -179,6 +225,11 @@ struct Loop {
         break;
       case Kind::kResult:
         modem.finalResult = c.text;
+        modem.nextResults = c.before;
+        break;
+      case Kind::kSmsResult:
+        modem.smsAnswer = c.text;
+        modem.nextSmsAnswers = c.before;
         break;
       case Kind::kHangupLine:
         Send(DropCall(modem));
@@ -195,6 +246,9 @@ struct Loop {
         break;
       case Kind::kCallerId:
         nextCaller = c.caller;
+        break;
+      case Kind::kCallerIdFormat:
+        callerIdFormat = c.format;
         break;
       case Kind::kVanish:
         Vanish();
@@ -330,7 +384,8 @@ struct Loop {
       const auto next = RunTimers(now);
       PollSet set;
       const auto signalAt = set.Add(signals[0], true);
-      const auto lineAt = set.Add(pty.master, !vanished);
+      const auto lineAt = set.Add(pty.master, !vanished && held);
+      const auto watchAt = set.Add(pty.watch, !vanished);
       const auto controlAt = set.Add(control.fd, control.fd >= 0);
       const auto keysAt = set.Add(STDIN_FILENO, keys);
       const WaitLimit limit = next ? WaitLimit(*next - now) : std::nullopt;
@@ -339,7 +394,8 @@ struct Loop {
         quit = true;
         break;
       }
-      if (set.Ready(lineAt)) HearLine();
+      if (set.Ready(lineAt)) HearLine();  // before the close that may have followed
+      if (set.Ready(watchAt)) WatchDevice();
       if (set.Ready(controlAt)) ReadControl();
       if (set.Ready(keysAt)) ReadKeys();
     }

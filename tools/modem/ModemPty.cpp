@@ -1,11 +1,15 @@
 #include "tools/modem/ModemPty.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -13,28 +17,83 @@ namespace zintor::modem {
 
 bool OpenModemPty(ModemPty& pty, std::string& error) {
   char name[256] = {};
-  if (::openpty(&pty.master, &pty.slave, name, nullptr, nullptr) != 0) {
+  int slave = -1;
+  if (::openpty(&pty.master, &slave, name, nullptr, nullptr) != 0) {
     error = std::string("cannot open a pseudo-terminal: ") + std::strerror(errno);
     return false;
   }
   pty.path = name;
-  for (int fd : {pty.master, pty.slave}) {
-    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  for (int fd : {pty.master, slave}) {
     termios t{};
     if (::tcgetattr(fd, &t) == 0) {
       ::cfmakeraw(&t);
       ::tcsetattr(fd, TCSANOW, &t);
     }
   }
+  ::close(slave);  // the settings stay with the device while the master is open
+  ::fcntl(pty.master, F_SETFD, FD_CLOEXEC);
   ::fcntl(pty.master, F_SETFL, ::fcntl(pty.master, F_GETFL) | O_NONBLOCK);
+  pty.opened = 0;
+  pty.watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (pty.watch < 0 ||
+      ::inotify_add_watch(pty.watch, name, IN_OPEN | IN_CLOSE_WRITE | IN_CLOSE_NOWRITE) < 0) {
+    error = std::string("cannot watch the device's opens: ") + std::strerror(errno);
+    return false;
+  }
   return true;
 }
 
 void CloseModemPty(ModemPty& pty) {
-  for (int* fd : {&pty.master, &pty.slave}) {
+  for (int* fd : {&pty.master, &pty.watch}) {
     if (*fd >= 0) ::close(*fd);
     *fd = -1;
   }
+  pty.opened = 0;
+}
+
+DeviceChange TakeDeviceChanges(ModemPty& pty) {
+  DeviceChange change = DeviceChange::kNone;
+  alignas(inotify_event) char events[4096];
+  ssize_t n;
+  while ((n = ::read(pty.watch, events, sizeof events)) > 0) {
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      const bool open = (event->mask & IN_OPEN) != 0;
+      const bool close = (event->mask & (IN_CLOSE_WRITE | IN_CLOSE_NOWRITE)) != 0;
+      // Which open or close is left out for the modem's own does not change the count.
+      if (open && pty.ownOpens > 0) {
+        --pty.ownOpens;
+      } else if (close && pty.ownCloses > 0) {
+        --pty.ownCloses;
+      } else if (open && pty.opened++ == 0 && change == DeviceChange::kNone) {
+        change = DeviceChange::kOpened;
+      } else if (close && pty.opened > 0 && --pty.opened == 0) {
+        change = DeviceChange::kLastClosed;
+      }
+    }
+  }
+  return change;
+}
+
+bool DeviceClosed(ModemPty& pty) {
+  pollfd p{pty.master, POLLIN, 0};
+  const bool closed = ::poll(&p, 1, 0) == 1 && (p.revents & POLLHUP) != 0;
+  if (closed) pty.opened = 0;
+  return closed;
+}
+
+void DropUnreadOutput(ModemPty& pty) {
+  ::tcflush(pty.master, TCOFLUSH);  // what has not reached the device's side yet
+  // What has reached it is dropped from that side, opened without its path.
+  const int peer = ::ioctl(pty.master, TIOCGPTPEER, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (peer >= 0) {
+    ++pty.ownOpens;
+    ++pty.ownCloses;
+    ::tcflush(peer, TCIFLUSH);
+    ::close(peer);
+  }
+  if (!DeviceClosed(pty)) pty.opened = std::max(pty.opened, 1);
 }
 
 bool MakeDeviceLink(const std::string& link, const std::string& target, std::string& error) {

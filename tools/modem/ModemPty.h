@@ -4,13 +4,16 @@
 namespace zintor::modem {
 
 // The pseudo-terminal the emulated modem sits on: the computer opens `path`, the modem works
-// the master side.
+// the master side. The modem keeps no descriptor of the computer's side, so that the last close
+// of the device reaches it, as DTR dropping reaches a real modem; it counts the opens and
+// closes of `path` to know when that comes.
 struct ModemPty {
   int master = -1;
-  // The modem keeps the device open itself, so that its side never sees a hang-up while the
-  // computer has the device closed.
-  int slave = -1;
+  int watch = -1;  // reports each open and each close of `path`
   std::string path;
+  int opened = 0;     // the computer's open descriptions of the device
+  int ownOpens = 0;   // opens of the modem's own still to be reported, not counted
+  int ownCloses = 0;  // and their closes
 };
 
 // Opens a pseudo-terminal, both sides raw (nothing written is echoed back before the computer
@@ -19,6 +22,23 @@ bool OpenModemPty(ModemPty& pty, std::string& error);
 
 // Closes both sides: the computer's next read sees the device gone.
 void CloseModemPty(ModemPty& pty);
+
+// What happened to the computer's hold on the device since the last look.
+enum class DeviceChange { kNone, kOpened, kLastClosed };
+
+// Takes the opens and closes reported so far and updates `pty.opened`; never waits. kLastClosed
+// when the count came down to 0 on the way (a reopen after it still counts), else kOpened when
+// it rose from 0.
+DeviceChange TakeDeviceChanges(ModemPty& pty);
+
+// Whether the computer's side is closed now, as the master sees it; after that, `pty.opened` is
+// 0 (an open that was not reported cannot keep the modem waiting on a closed line).
+bool DeviceClosed(ModemPty& pty);
+
+// Drops what the modem sent that the computer has not read: it is not there for the next open.
+// Afterwards, when the device is still open (another open came in the meantime), `pty.opened`
+// is at least 1.
+void DropUnreadOutput(ModemPty& pty);
 
 // Makes `link` a symbolic link to `target`. An existing symbolic link is replaced; any other
 // file at `link` is left alone and is an error.

@@ -192,15 +192,27 @@ TEST_F(PosixFiles, ALogIsWrittenAsFarAsItsPermissionsAllow) {
   }
 }
 
-TEST_F(PosixFiles, LogLockedByAnotherIsRefusedAfterAWhile) {
-  folder.Write("Pager.log", "old\r\n");
-  const int holder = open("Pager.log", O_RDONLY | O_CLOEXEC);
-  ASSERT_EQ(flock(holder, LOCK_EX), 0);
-  PosixFileSystem impatient(std::chrono::milliseconds(50));
-  EXPECT_EQ(MessageOf([&] { impatient.OpenForAppend("Pager.log"); }), "Permission denied");
-  close(holder);
-  impatient.OpenForAppend("Pager.log")->Write("new");
-  EXPECT_EQ(folder.Read("Pager.log"), "old\r\nnew");
+// A reader that keeps the log locked (shared or exclusive) delays a record but never loses it:
+// after the wait it is appended whole at the end, the end-of-file mark not looked for.
+TEST_F(PosixFiles, LogLockedByAnotherGetsTheRecordAfterAWhile) {
+  for (const int kind : {LOCK_SH, LOCK_EX}) {
+    SCOPED_TRACE(kind == LOCK_SH ? "shared" : "exclusive");
+    folder.Write("Pager.log", "old\r\n\x1A\r\n");
+    const int holder = open("Pager.log", O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(holder, kind), 0);
+    PosixFileSystem impatient(std::chrono::milliseconds(50));
+    auto file = impatient.OpenForAppend("Pager.log");
+    EXPECT_TRUE(file->Unlocked());
+    file->Write("new");
+    file.reset();
+    EXPECT_EQ(folder.Read("Pager.log"), "old\r\n\x1A\r\nnew");
+    close(holder);
+    file = impatient.OpenForAppend("Pager.log");
+    EXPECT_FALSE(file->Unlocked());
+    file->Write("last");
+    file.reset();
+    EXPECT_EQ(folder.Read("Pager.log"), "old\r\nlastew") << "the mark is looked for again";
+  }
 }
 
 // Only regular files are read or written: a FIFO, a device, a socket or a folder under the name is

@@ -92,11 +92,12 @@ TEST(KeyDecoder, Utf8BecomesCp437CodesOrIsDropped) {
       {{{"\xc3\xbc\xc3\x87"}}, {129, 128}},          // ü Ç
       {{{"\xe2\x96\x91\xe2\x95\x94"}}, {176, 201}},  // ░ ╔
       {{{"\xce\xb2"}}, {225}},                       // Greek beta, the PC's 225
-      {{{"\xc2\xa0"}}, {255}},                       // the no-break space, the PC's 255
-      {{{"a\xf0\x9f\x98\x80z"}}, {'a', 'z'}},        // an emoji has no code
-      {{{"\xe2\x82\xac"}}, {}},                      // nor has the euro sign
-      {{{"\xe2\x99\xaa\xe2\x98\xba"}}, {}},          // glyphs of control codes never act as them
-      {{{"\xc3"}, {"\xa9", 5ms}}, {130}},            // split across feeds
+      {{{"\xc3\x91"}}, {165}},  // N with tilde, as stock xterm sends Alt+Q: a character, not Alt
+      {{{"\xc2\xa0"}}, {255}},  // the no-break space, the PC's 255
+      {{{"a\xf0\x9f\x98\x80z"}}, {'a', 'z'}},  // an emoji has no code
+      {{{"\xe2\x82\xac"}}, {}},                // nor has the euro sign
+      {{{"\xe2\x99\xaa\xe2\x98\xba"}}, {}},    // glyphs of control codes never act as them
+      {{{"\xc3"}, {"\xa9", 5ms}}, {130}},      // split across feeds
       {{{"\xf0\x9f"}, {"\x98\x80q", 5ms}}, {'q'}},
   });
 }
@@ -131,6 +132,8 @@ TEST(KeyDecoder, ExtendedKeysAreTheirNegatedScanCodes) {
       {{{"\x1b[Z"}}, {key::kShiftTab}},
       // the keypad in its application mode
       {{{"\x1bOM\x1bOp\x1bOy\x1bOj\x1bOo\x1bOX"}}, {13, '0', '9', '*', '/', '='}},
+      // st's Insert and Delete while its keypad does not transmit
+      {{{"\x1b[4h\x1b[P\x1b[4hx"}}, {-82, -83, -82, 'x'}},
   });
 }
 
@@ -217,39 +220,51 @@ TEST(KeyDecoder, LoneEscWaitsForTheTimeout) {
 }
 
 TEST(KeyDecoder, SplitAnswerToStartUpQueriesGivesNoKeys) {
-  // The queries go out at 0: the keyboard protocol's, then the device attributes'. Their answers
-  // come back in two pieces, the second a while after the first; then a key is typed.
-  const std::string answers = "\x1b[?1u\x1b[?62;22c";
-  for (std::size_t split : {1, 2, 3, 5, 6, 7, 9}) {
-    for (microseconds gap : {30ms, 200ms, 450ms}) {
-      SCOPED_TRACE(testing::PrintToString(answers.substr(0, split)) + " then after " +
-                   std::to_string(gap / 1ms) + " ms " +
-                   testing::PrintToString(answers.substr(split)));
-      KeyDecoder d;
-      d.AwaitAnswer(At(0ms));
-      const microseconds first = 40ms, second = first + gap;
-      EXPECT_EQ(Decode(d, {{answers.substr(0, split), first},
-                           {answers.substr(split), second},
-                           {"q", second + 1ms}}),
-                Keys{'q'});
-      EXPECT_TRUE(d.KittyAnswered());
+  // The queries go out at 0. The answers come back in two pieces, the second a while after the
+  // first (a stalled link), split at any byte; then a key is typed.
+  const struct {
+    const char* what;
+    std::string answers;
+    bool kitty;
+    std::optional<int> style;
+  } terminals[] = {
+      {"all three", "\x1b[?1u\x1bP1$r4 q\x1b\\\x1b[?62;22c", true, 4},
+      {"the attributes alone", "\x1b[?62;22c", false, std::nullopt},
+  };
+  for (const auto& t : terminals) {
+    for (std::size_t split = 1; split < t.answers.size(); ++split) {
+      for (microseconds gap : {30ms, 450ms, 500ms, 1000ms, 1500ms}) {
+        SCOPED_TRACE(std::string(t.what) + ": " +
+                     testing::PrintToString(t.answers.substr(0, split)) + " then after " +
+                     std::to_string(gap / 1ms) + " ms " +
+                     testing::PrintToString(t.answers.substr(split)));
+        KeyDecoder d;
+        d.AwaitAnswer(At(0ms));
+        const microseconds first = 40ms, second = first + gap;
+        EXPECT_EQ(Decode(d, {{t.answers.substr(0, split), first},
+                             {"", second - 1us},
+                             {t.answers.substr(split), second},
+                             {"q", second + 1ms}}),
+                  Keys{'q'});
+        EXPECT_EQ(d.KittyAnswered(), t.kitty);
+        EXPECT_EQ(d.CursorStyle(), t.style);
+      }
     }
   }
 }
 
-TEST(KeyDecoder, LoneEscWaitsLongerOnlyTillTheAnswer) {
+TEST(KeyDecoder, EscWaitsForWhatFollowsTillTheAnswer) {
   // Queries sent at 0. `answerAt` none: the terminal answers neither; `escAt` is when Esc is
   // typed.
-  constexpr microseconds kLong = KeyDecoder::kAnswerEscTimeout;
   constexpr microseconds kWindow = KeyDecoder::kAnswerWindow;
   const struct {
     const char* what;
     std::optional<microseconds> answerAt;
     microseconds escAt, settles;
   } cases[] = {
-      {"before the answer", std::nullopt, 100ms, 100ms + kLong},
+      {"before the answer", std::nullopt, 100ms, kWindow},
       {"after the answer", 50ms, 100ms, 125ms},
-      {"late in the window", std::nullopt, kWindow - 1us, kWindow - 1us + kLong},
+      {"late in the window", std::nullopt, kWindow - 1us, kWindow},
       {"after the window, no answer", std::nullopt, kWindow, kWindow + 25ms},
   };
   for (const auto& c : cases) {
@@ -264,7 +279,45 @@ TEST(KeyDecoder, LoneEscWaitsLongerOnlyTillTheAnswer) {
     d.Tick(At(c.settles));
     EXPECT_EQ(Drain(d), Keys{key::kEsc});
   }
-  static_assert(kLong > 25ms && kLong <= 1000ms && kWindow <= 5000ms);
+  static_assert(kWindow >= 1s && kWindow <= 5s);
+}
+
+TEST(KeyDecoder, CursorStyleIsTakenOnlyFromAStartUpAnswer) {
+  // Queries sent at 0; each case's bytes come after.
+  constexpr microseconds kWindow = KeyDecoder::kAnswerWindow;
+  const Keys typed = {-25, '1', '$', 'r', '2', ' ', 'q', '\\'};  // Alt+P and the rest as keys
+  const struct {
+    const char* what;
+    std::vector<Chunk> feeds;
+    Keys keys;
+    std::optional<int> style;
+  } cases[] = {
+      {"a steady block", {{"\x1bP1$r2 q\x1b\\x", 10ms}}, {'x'}, 2},
+      {"a blinking underline", {{"\x1bP1$r3 q\x1b\\", 10ms}}, {}, 3},
+      {"the terminal's default", {{"\x1bP1$r0 q\x1b\\", 10ms}}, {}, 0},
+      {"split", {{"\x1bP1$", 10ms}, {"r6 q\x1b", 900ms}, {"\\", 1900ms}}, {}, 6},
+      {"a request refused", {{"\x1bP0$r\x1b\\x", 10ms}}, {'x'}, std::nullopt},
+      {"no such style", {{"\x1bP1$r7 q\x1b\\", 10ms}}, {}, std::nullopt},
+      {"another setting", {{"\x1bP1$r0m\x1b\\", 10ms}}, {}, std::nullopt},
+      {"after the window", {{"\x1bP1$r2 q\x1b\\", kWindow}}, typed, std::nullopt},
+      {"after the attributes",
+       {{"\x1b[?62c", 10ms}, {"\x1bP1$r2 q\x1b\\", 20ms}},
+       typed,
+       std::nullopt},
+      {"cut off at the window's end", {{"\x1bP1$r2", 10ms}, {"x", kWindow}}, {'x'}, std::nullopt},
+      {"broken off by a key's sequence",
+       {{"\x1bP1$r2\x1b[Ax", 10ms}},
+       {key::kUp, 'x'},
+       std::nullopt},
+      {"broken off by a control byte", {{"\x1bP1$r2\rx", 10ms}}, {key::kEnter, 'x'}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    KeyDecoder d;
+    d.AwaitAnswer(At(0ms));
+    EXPECT_EQ(Decode(d, c.feeds), c.keys);
+    EXPECT_EQ(d.CursorStyle(), c.style);
+  }
 }
 
 TEST(KeyDecoder, DeadlineIsSetOnlyWhileAnEscMayStillBeAlt) {
@@ -298,7 +351,8 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
       {{{"\x1b[1;2Rx"}}, {'x'}},    // ... even where it looks like F3
       // unknown finals and intermediates ($ after more than a lone number, see rxvt's keys)
       {{{"\x1b[200~\x1b[99~\x1b[2 q\x1b[?1;2$y\x1b[4;2$yx"}}, {'x'}},
-      {{{"\x1b[5A\x1b[1;5E\x1b[Ex"}}, {'x'}},  // a count, the keypad's centre
+      {{{"\x1b[5A\x1b[1;5E\x1b[Ex"}}, {'x'}},            // a count, the keypad's centre
+      {{{"\x1b[?4h\x1b[2h\x1b[4;2h\x1b[>4hx"}}, {'x'}},  // modes other than st's Insert
       {{{"\x1bOzx\x1b[[Zx"}}, {'x', 'x'}},
       {{{"\x1b[" + std::string(200, '1') + "Ax"}}, {'x'}},  // long, but within the bound
       {{{"\x1b[12\rx"}}, {key::kEnter, 'x'}},  // a control byte breaks off the sequence
@@ -410,6 +464,8 @@ TEST(KeyDecoder, KittyKeyEvents) {
       {{{"\x1b[57376u\x1b[57428u\x1b[57358u"}}, {}},  // F13, media and lock keys
       {{{"\x1b[1;1:2A\x1b[1;5:3A\x1b[3;1:3~\x1b[13~\x1b[1;3P"}}, {-72, -61, -104}},
   });
+  // CSI P, st's Delete elsewhere, is F1 under the protocol.
+  Check({{{{"\x1b[?1u\x1b[P\x1b[1;1:3P"}}, {-59}}});
 }
 
 TEST(KeyDecoder, ClearDropsKeysAndTheSequenceUnderWay) {

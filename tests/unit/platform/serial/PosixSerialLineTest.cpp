@@ -181,7 +181,7 @@ TEST_F(SerialOnPty, PortHeldByAnotherOpenIsUnavailableTillFree) {
   const auto error = FatalFrom([&] { other.Open(pty.path, pty.path + ":2400,N,8,1"); });
   ASSERT_TRUE(error);
   EXPECT_EQ(error->message, "Device unavailable");
-  EXPECT_EQ(error->object, pty.path);
+  EXPECT_EQ(error->object, pty.path + ": held by PID " + std::to_string(getpid()));
   EXPECT_FALSE(other.IsOpen());
 
   line.SendLine("AT");  // the holder is not disturbed
@@ -211,7 +211,7 @@ TEST_F(SerialOnPty, APortLockedByAnotherProcessIsUnavailable) {
   ::waitpid(child, nullptr, 0);
   ASSERT_TRUE(error);
   EXPECT_EQ(error->message, "Device unavailable");
-  EXPECT_EQ(error->object, pty.path);
+  EXPECT_EQ(error->object, pty.path + ": held by PID " + std::to_string(child));
 }
 
 TEST_F(SerialOnPty, AVanishedDeviceIsAnIoErrorWhenReadOrWritten) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+#include "platform/serial/FlockHolder.h"
 #include "platform/serial/PosixSerialLine.h"
 #include "platform/serial/UucpLock.h"
 #include "platform/serial/UucpLockName.h"
@@ -88,8 +89,10 @@ class LockFolder : public testing::Test {
   UucpLock lock{{(folder / "missing").string(), folder.str()}};
 };
 
-TEST_F(LockFolder, TakesTheFileWithOurPidAndRemovesItOnRelease) {
+TEST_F(LockFolder, TakesItWithOurPidReadableByAllThenRemovesIt) {
+  const mode_t mask = umask(077);  // a service manager's UMask= does not hide the PID
   const auto got = lock.Take("/dev/ttyUSB0");
+  umask(mask);
   EXPECT_EQ(got.state, UucpLock::State::Taken);
   EXPECT_EQ(got.file, File());
   EXPECT_EQ(folder.Read("LCK..ttyUSB0"), UucpLockText(getpid()));
@@ -98,6 +101,7 @@ TEST_F(LockFolder, TakesTheFileWithOurPidAndRemovesItOnRelease) {
   EXPECT_EQ(st.st_mode & 0777, 0644u);
   lock.Release();
   EXPECT_FALSE(folder.Exists("LCK..ttyUSB0"));
+  EXPECT_EQ(folder.List(), "") << "nothing left beside it";
 }
 
 TEST_F(LockFolder, AFileWrittenByHandDecidesByItsPid) {
@@ -168,6 +172,20 @@ TEST(UucpLock, WithoutAWritableFolderGoesOnWithoutFile) {
   EXPECT_FALSE(folder.Exists("LCK..ttyUSB0"));
 }
 
+TEST(FlockHolder, IsReadFromTheSystemsListOfLocks) {
+  const std::string locks =
+      "1: POSIX  ADVISORY  WRITE 77 00:05:3 0 EOF\n"
+      "2: FLOCK  ADVISORY  WRITE 1234 00:19:3 0 EOF\n"
+      "2: -> FLOCK  ADVISORY  WRITE 999 00:19:3 0 EOF\n"
+      "3: FLOCK  ADVISORY  WRITE 55 fd:01:3 0 EOF\n"
+      "4: FLOCK  ADVISORY  READ 66 00:19:2a 0 EOF\n";
+  EXPECT_EQ(FlockHolderIn(locks, 0x00, 0x19, 3).value_or(0), 1234);
+  EXPECT_EQ(FlockHolderIn(locks, 0xfd, 0x01, 3).value_or(0), 55);
+  EXPECT_EQ(FlockHolderIn(locks, 0x00, 0x05, 3).value_or(0), 0) << "a POSIX lock is no flock";
+  EXPECT_EQ(FlockHolderIn(locks, 0x00, 0x19, 4).value_or(0), 0);
+  EXPECT_EQ(FlockHolderIn("", 0, 0x19, 3).value_or(0), 0);
+}
+
 // ---- the serial line with its lock file ----
 
 class LockedPort : public testing::Test {
@@ -193,7 +211,7 @@ TEST_F(LockedPort, OpenTakesTheLockFileAndCloseRemovesIt) {
   const auto error = FatalFrom([&] { Open(other); });
   ASSERT_TRUE(error);
   EXPECT_EQ(error->message, "Device unavailable");
-  EXPECT_EQ(error->object, pty.path + ": locked by PID " + std::to_string(getpid()));
+  EXPECT_EQ(error->object, pty.path + ": held by PID " + std::to_string(getpid()));
   EXPECT_TRUE(line.IsOpen());
   line.Close();
   EXPECT_FALSE(folder.Exists(LockName()));
@@ -207,14 +225,14 @@ TEST_F(LockedPort, PortLockedByALiveProgramIsUnavailable) {
   auto error = FatalFrom([&] { Open(line); });
   ASSERT_TRUE(error);
   EXPECT_EQ(error->message, "Device unavailable");
-  EXPECT_EQ(error->object, pty.path + ": locked by PID " + std::to_string(live));
+  EXPECT_EQ(error->object, pty.path + ": held by PID " + std::to_string(live));
   EXPECT_FALSE(line.IsOpen());
   EXPECT_EQ(folder.Read(LockName()), UucpLockText(live));
 
   folder.Write(LockName(), "garbage");
   error = FatalFrom([&] { Open(line); });
   ASSERT_TRUE(error);
-  EXPECT_EQ(error->object, pty.path + ": locked by " + (folder / LockName()).string());
+  EXPECT_EQ(error->object, pty.path + ": held by " + (folder / LockName()).string());
 
   folder.Write(LockName(), UucpLockText(GonePid()));
   Open(line);
@@ -230,8 +248,72 @@ TEST_F(LockedPort, AnOpenThatFailsLeavesNoLockFile) {
   close(other);
   ASSERT_TRUE(error);
   EXPECT_EQ(error->message, "Device unavailable");
-  EXPECT_EQ(error->object, pty.path);
+  EXPECT_EQ(error->object, pty.path + ": held by PID " + std::to_string(getpid()));
   EXPECT_EQ(folder.List(), "");
+}
+
+// Reads exactly `size` bytes from `fd`, waiting up to 5 s for each piece.
+bool ReadWithin(int fd, char* into, std::size_t size) {
+  for (std::size_t got = 0; got < size;) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 5000) != 1) return false;
+    const ssize_t n = read(fd, into + got, size - got);
+    if (n <= 0) return false;
+    got += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Several zintors started at one instant on one port, with a stale lock file there: exactly one
+// gets the port, and the lock file names it, round after round.
+TEST_F(LockedPort, RacersOverAStaleLockFileLeaveOneNamedHolder) {
+  constexpr int kRounds = 250;
+  constexpr int kRacers = 4;
+  constexpr std::size_t kReport = 12;  // 'w' (won) or 'l' (lost), then the lock file text
+  int badRounds = 0;
+  for (int round = 0; round < kRounds && badRounds < 3; ++round) {
+    folder.Write(LockName(), UucpLockText(GonePid()));
+    int go[2], hold[2], report[2];
+    ASSERT_EQ(pipe2(go, O_CLOEXEC) | pipe2(hold, O_CLOEXEC) | pipe2(report, O_CLOEXEC), 0);
+    pid_t racers[kRacers];
+    for (pid_t& racer : racers) {
+      racer = fork();
+      if (racer == 0) {
+        close(go[1]);
+        close(hold[1]);
+        char byte;
+        (void)!read(go[0], &byte, 1);  // all start when the parent closes its end
+        SystemClock ownClock;
+        PosixSerialLine racing(ownClock, {folder.str()});
+        const bool won = !FatalFrom([&] { Open(racing); });
+        const std::string said = (won ? "w" : "l") + UucpLockText(getpid());
+        (void)!write(report[1], said.data(), said.size());
+        if (won) (void)!read(hold[0], &byte, 1);  // held until the parent lets go
+        racing.Close();
+        _exit(0);
+      }
+    }
+    close(go[0]);
+    close(hold[0]);
+    close(report[1]);
+    close(go[1]);
+    std::vector<std::string> winners;
+    for (int i = 0; i < kRacers; ++i) {
+      char said[kReport];
+      ASSERT_TRUE(ReadWithin(report[0], said, kReport)) << "a racer did not report";
+      if (said[0] == 'w') winners.emplace_back(said + 1, kReport - 1);
+    }
+    const std::string file = folder.Exists(LockName()) ? folder.Read(LockName()) : "(none)";
+    close(hold[1]);
+    close(report[0]);
+    for (pid_t racer : racers) waitpid(racer, nullptr, 0);
+    EXPECT_EQ(winners.size(), 1u) << "round " << round;
+    if (winners.size() == 1) {
+      EXPECT_EQ(file, winners[0]) << "round " << round;
+    }
+    if (winners.size() != 1 || file != winners[0]) ++badRounds;
+    EXPECT_EQ(folder.List(), "") << "round " << round << ": the winner took its file along";
+  }
 }
 
 // Waits up to 5 s for a byte on `fd`.

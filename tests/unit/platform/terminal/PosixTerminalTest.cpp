@@ -21,6 +21,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Keypad transmit and ESC-prefixed Alt (xterm's meta mode saved) at the start, off at the end.
+const std::string kModesOn = "\x1b[?1h\x1b=\x1b[?1036s\x1b[?1036h";
+const std::string kModesOff = "\x1b[?1l\x1b>\x1b[?1036r";
+// The keyboard protocol's, the cursor style's and the device attributes' queries.
+const std::string kQueries = "\x1b[?u\x1bP$q q\x1b\\\x1b[c";
+
 // A pseudo-terminal pair of 25x80: the program's side and the side a terminal emulator reads.
 struct Pty {
   int master = -1, slave = -1;
@@ -95,10 +101,10 @@ TEST(PosixTerminal, RawFromConstructionToDestruction) {
     pty.Read();
     term.Suspend();
     EXPECT_TRUE(SameModes(pty.Modes(), before)) << "cooked for a child program";
-    EXPECT_EQ(pty.Read(), "\x1b[0m\x1b[?25h");
+    EXPECT_EQ(pty.Read(), "\x1b[0m\x1b[?25h" + kModesOff);
     term.Resume();
     EXPECT_FALSE(pty.Modes().c_lflag & ICANON);
-    EXPECT_EQ(pty.Read(), "\x1b[?25l");
+    EXPECT_EQ(pty.Read(), kModesOn + "\x1b[?25l");
   }
   EXPECT_TRUE(SameModes(pty.Modes(), before));
 }
@@ -107,7 +113,7 @@ TEST(PosixTerminal, PresentWritesChangesAndExitRestores) {
   Pty pty;
   SystemClock clock;
   auto term = std::make_unique<PosixTerminal>(clock, pty.slave, pty.slave);
-  EXPECT_EQ(pty.Read(), "\x1b[?u\x1b[c");  // the keyboard protocol and device attributes queries
+  EXPECT_EQ(pty.Read(), kModesOn + kQueries);
   const ScreenImage image = Sample();
   term->Present(image);
   EXPECT_EQ(pty.Read(), Frame(image));
@@ -116,7 +122,7 @@ TEST(PosixTerminal, PresentWritesChangesAndExitRestores) {
   term->Bell();
   EXPECT_EQ(pty.Read(), "\a");
   term.reset();
-  EXPECT_EQ(pty.Read(), "\x1b[0m\x1b[3;5H\x1b[0 q\x1b[?25h");
+  EXPECT_EQ(pty.Read(), "\x1b[0m\x1b[3;5H\x1b[2 q\x1b[?25h" + kModesOff);
 }
 
 TEST(PosixTerminal, ChildStartsAtTheCursorNextCarriesOn) {
@@ -124,8 +130,8 @@ TEST(PosixTerminal, ChildStartsAtTheCursorNextCarriesOn) {
   SystemClock clock;
   auto term = std::make_unique<PosixTerminal>(clock, pty.slave, pty.slave);
   pty.Read();
-  const std::string atCursor = "\x1b[0m\x1b[3;5H\x1b[0 q\x1b[?25h";
-  const std::string whereItStands = "\x1b[0m\x1b[0 q\x1b[?25h";
+  const std::string atCursor = "\x1b[0m\x1b[3;5H\x1b[2 q\x1b[?25h" + kModesOff;
+  const std::string whereItStands = "\x1b[0m\x1b[2 q\x1b[?25h" + kModesOff;
   term->Present(Sample());
   pty.Read();
   term->Suspend();
@@ -166,7 +172,7 @@ TEST(PosixTerminal, ProtocolIsUsedOnlyWhenTheTerminalAnswers) {
   }
   EXPECT_EQ(answer, "\x1b[>27u");
   term.reset();
-  EXPECT_EQ(pty.Read(), "\x1b[<u\x1b[0m\x1b[?25h");
+  EXPECT_EQ(pty.Read(), "\x1b[<u\x1b[0m\x1b[?25h" + kModesOff);
 }
 
 TEST(PosixTerminal, ResizeRepaintsAtOnceWhileWaiting) {
@@ -275,7 +281,48 @@ TEST(PosixTerminal, ReadsKeysFromATerminalWhenOnItsOwn) {
   EXPECT_EQ(term.TakeKey(), KeyCode{'q'});
 }
 
-// Every way out of a program that has the terminal gives it back: the modes and the cursor.
+// Lets the terminal take in what the far side typed, up to a `z` typed after it.
+bool TakeInUpToZ(PosixTerminal& term) {
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    term.WaitForInput(nullptr, 100ms);
+    while (const auto key = term.TakeKey()) {
+      if (*key == 'z') return true;
+    }
+  }
+  return false;
+}
+
+// The cursor style the terminal reported in the start-up window is the one the end gives back;
+// without a report (or with one after the window) the end gives the steady block.
+TEST(PosixTerminal, EndGivesBackTheCursorStyleItReported) {
+  const struct {
+    const char* what;
+    std::string answers;
+    std::string style;
+  } cases[] = {
+      {"a steady underline", "\x1bP1$r4 q\x1b\\\x1b[?62c", "4"},
+      {"a blinking bar", "\x1bP1$r5 q\x1b\\\x1b[?62c", "5"},
+      {"no answer", "\x1b[?62c", "2"},
+      {"an answer after the window", "\x1b[?62c\x1bP1$r4 q\x1b\\", "2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Pty pty;
+    SystemClock clock;
+    auto term = std::make_unique<PosixTerminal>(clock, pty.slave, pty.slave);
+    pty.Read();
+    pty.Type(c.answers + "z");
+    ASSERT_TRUE(TakeInUpToZ(*term));
+    term->Present(Sample());
+    pty.Read();
+    term.reset();
+    EXPECT_EQ(pty.Read(), "\x1b[0m\x1b[3;5H\x1b[" + c.style + " q\x1b[?25h" + kModesOff);
+  }
+}
+
+// Every way out of a program that has the terminal gives it back: the modes and the cursor, in
+// the style the terminal reported.
 TEST(PosixTerminal, SignalsAndExitRestoreTheTerminal) {
   struct Case {
     const char* what;
@@ -290,6 +337,8 @@ TEST(PosixTerminal, SignalsAndExitRestoreTheTerminal) {
     if (child == 0) {
       SystemClock clock;
       PosixTerminal term(clock, pty.slave, pty.slave);
+      pty.Type("\x1bP1$r3 q\x1b\\\x1b[?62cz");  // the terminal's answers, then a key
+      if (!TakeInUpToZ(term)) std::_Exit(2);
       term.Present(Sample());
       if (c.signal != 0) raise(c.signal);
       std::exit(0);
@@ -304,7 +353,7 @@ TEST(PosixTerminal, SignalsAndExitRestoreTheTerminal) {
       EXPECT_TRUE(WIFEXITED(status)) << c.what;
     }
     EXPECT_TRUE(SameModes(pty.Modes(), before)) << c.what;
-    const std::string restore = "\x1b[0m\x1b[3;5H\x1b[0 q\x1b[?25h";
+    const std::string restore = "\x1b[0m\x1b[3;5H\x1b[3 q\x1b[?25h" + kModesOff;
     ASSERT_GE(out.size(), restore.size()) << c.what;
     EXPECT_EQ(out.substr(out.size() - restore.size()), restore) << c.what;
   }

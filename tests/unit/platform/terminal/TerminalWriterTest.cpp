@@ -310,9 +310,12 @@ TEST(TerminalWriter, RestoreResetsAttributesAndShowsTheCursor) {
   image.cursorVisible = true;
   image.cursorCol = 7;
   writer.Frame(image);
-  EXPECT_EQ(writer.RestoreBytes(), "\x1b[0m\x1b[24;7H\x1b[0 q" + kShow);
+  // The cursor's style changed: the steady block, the usual default, or the terminal's own.
+  EXPECT_EQ(writer.RestoreBytes(), "\x1b[0m\x1b[24;7H\x1b[2 q" + kShow);
+  writer.SetOwnCursorStyle(5);
+  EXPECT_EQ(writer.RestoreBytes(), "\x1b[0m\x1b[24;7H\x1b[5 q" + kShow);
   writer.SetSize(10, 5);  // a cursor beyond the terminal is brought inside it
-  EXPECT_EQ(writer.RestoreBytes(), "\x1b[0m\x1b[10;5H\x1b[0 q" + kShow);
+  EXPECT_EQ(writer.RestoreBytes(), "\x1b[0m\x1b[10;5H\x1b[5 q" + kShow);
 }
 
 }  // namespace
