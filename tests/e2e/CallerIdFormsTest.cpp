@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <ostream>
-#include <regex>
 #include <sstream>
 
 #include "tests/e2e/ModemProcess.h"
@@ -26,14 +25,10 @@ void PrintTo(const FormCase& c, std::ostream* out) {
 
 class CallerIdForms : public testing::TestWithParam<FormCase> {};
 
-// The output's event lines without their date stamps.
 std::vector<std::string> OutputLines(const std::string& output) {
-  static const std::regex kStamped(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d (.*))");
   std::vector<std::string> lines;
   std::istringstream in(output);
-  std::smatch m;
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(std::regex_match(line, m, kStamped) ? m[1].str() : line);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
 }
 
@@ -64,7 +59,10 @@ TEST_P(CallerIdForms, PageWithTheCallersDigits) {
   z.Signal(SIGTERM);
   ASSERT_TRUE(z.WaitForExit());
   const auto lines = OutputLines(z.output());
-  EXPECT_NE(std::find(lines.begin(), lines.end(), c.ringLine), lines.end()) << z.output();
+  // Each line is stamped with the date and time first.
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+    return line.ends_with(c.ringLine);
+  })) << z.output();
 }
 
 constexpr const char* kNamed = "RINGS 2 of 2 from 5551234 JOHN DOE";
