@@ -7,6 +7,7 @@
 #include "dispatcher/Dispatcher.h"
 #include "platform/keys/KeyDecoder.h"
 #include "platform/terminal/TerminalWriter.h"
+#include "tests/fakes/MemoryFileSystem.h"
 
 namespace zintor {
 namespace {
@@ -28,8 +29,10 @@ std::string LongSettings() {
 
 void ParseSettings(benchmark::State& state, const std::string& data) {
   PagerConfig config;
+  fake::MemoryFileSystem files;
+  files.Write("PAGER.DAT", data);
   for (auto _ : state) {
-    ParseConfig(data, config);
+    ReadConfig(*files.OpenForReading("PAGER.DAT"), config);
     benchmark::DoNotOptimize(config);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *

@@ -21,12 +21,8 @@ if(NOT ZINTOR_HAVE_STATIC_PIE)
   message(FATAL_ERROR "The toolchain cannot link a static PIE (the static C and C++ libraries, "
                       "libc6-dev and libstdc++-dev, are needed): configure with -DZINTOR_STATIC=OFF")
 endif()
-# Everything linked into the programs is compiled position-independent for an executable (most
-# compilers do so unasked).
-foreach(target zin_platform zin_toolkit zin_dispatcher zin_installer zin_modem zintor zinsetup
-               zinmodem)
-  target_compile_options(${target} PRIVATE -fPIE)
-endforeach()
+# Given with the libraries, -static-pie comes after the -pie that POSITION_INDEPENDENT_CODE adds
+# to every executable's link options; of the two, the later one decides.
 foreach(program zintor zinsetup zinmodem)
-  target_link_options(${program} PRIVATE -static-pie)
+  target_link_libraries(${program} PRIVATE -static-pie)
 endforeach()

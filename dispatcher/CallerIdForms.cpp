@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dispatcher/CallerIdMessage.h"
+#include "platform/text/Ascii.h"
 #include "platform/text/TrimBlanks.h"
 
 namespace zintor {
@@ -29,10 +30,6 @@ enum Parameter : unsigned {
 
 std::string_view Trim(std::string_view text) {
   return TrimBlanks(text, kBlanks);
-}
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
 }
 
 // Marks `bits` as given by the block; a field the block already has starts a new one, as does a

@@ -27,6 +27,9 @@ struct PagerConfig {
 };
 inline constexpr int kSettingCount = 7;  // the fields of PagerConfig
 
+// The status line's text while nothing happens.
+inline const std::string kIdleStatusText = std::string(8, ' ') + "IDLE" + std::string(29, ' ');
+
 // Everything the dispatcher keeps for its run; built fresh by each test.
 struct Dispatcher {
   Dispatcher(Console& c, SerialLine& s, FileSystem& f, EventLog& e, ServiceManager& m = NoService())
@@ -42,7 +45,7 @@ struct Dispatcher {
   std::int16_t RingsNeeded = 2;
   bool AutoWait = false;
   bool NoKeyboard = false;  // started with /W where no key can come: nobody can use the menu
-  std::string StatusText = std::string(8, ' ') + "IDLE" + std::string(29, ' ');
+  std::string StatusText = kIdleStatusText;
   std::string PageResult;        // the last page's final result (CallPager), "" before the first
   MonotonicTime AliveDue{};      // when the service manager's watchdog is next told
   Notifier* notifier = nullptr;  // the --notify program's; none without it
@@ -68,8 +71,6 @@ int RunDispatcher(Dispatcher& d, const std::string& commandLine);
 // ---- settings ----
 // Reads the settings from `file` into `config`, taking from it only the bytes that hold them.
 void ReadConfig(InFile& file, PagerConfig& config);
-// The same from `data`, the settings file's bytes.
-void ParseConfig(std::string_view data, PagerConfig& config);
 void LoadConfig(Dispatcher& d);
 void SaveConfig(Dispatcher& d, const std::array<std::string, kSettingCount>& texts);
 

@@ -2,6 +2,7 @@
 
 #include "dispatcher/ColorPairs.h"
 #include "dispatcher/Dispatcher.h"
+#include "dispatcher/MenuLayout.h"
 #include "dispatcher/WindowTitle.h"
 #include "toolkit/ReadKey.h"
 #include "toolkit/Windows.h"
@@ -33,7 +34,7 @@ void DrawMainMenu(Dispatcher& d) {
   SetColor(con, kOrdinaryText);
   ExplodeWindow(con, 2, 2, 4, 45);
   PrintWindowTitle(con, 2, 3, "STATUS");
-  Locate(con, 3, 4);
+  Locate(con, layout::kStatusRow, layout::kStatusColumn);
   Print(con, d.StatusText, true);
 
   ShowConfig(d);
@@ -41,8 +42,8 @@ void DrawMainMenu(Dispatcher& d) {
   SetColor(con, kOrdinaryText);
   ExplodeWindow(con, 7, 2, 9, 16);
   PrintWindowTitle(con, 7, 3, "RINGS >" + WholeNumber(d.RingsNeeded));
-  Locate(con, 8, 6);
-  PrintNumber(con, 0, true);  // the ring counter
+  Locate(con, layout::kRingCounterRow, layout::kRingCounterColumn);
+  PrintNumber(con, 0, true);
 }
 
 // The screen left behind when the program ends.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/text/Ascii.h"
+
 namespace zintor {
 namespace {
 
@@ -13,10 +15,6 @@ constexpr std::size_t kKeptDigits = 800;
 constexpr std::int64_t kExponentLimit = 1'000'000'000'000;
 // Beyond this power of ten every value is 0 or infinite.
 constexpr std::int64_t kScaleLimit = 100'000;
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
 
 bool IsExponentMark(char c) {
   return c == 'E' || c == 'e' || c == 'D' || c == 'd';

@@ -1,5 +1,3 @@
-#include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "dispatcher/Dispatcher.h"
@@ -8,24 +6,6 @@
 #include "platform/process/FatalError.h"
 
 namespace zintor {
-namespace {
-
-// Bytes in memory, read as a file.
-class BytesInFile : public InFile {
- public:
-  explicit BytesInFile(std::string_view data) : data_(data) {}
-  std::size_t Read(std::span<char> into) override {
-    const std::size_t n = std::min(into.size(), data_.size());
-    std::memcpy(into.data(), data_.data(), n);
-    data_.remove_prefix(n);
-    return n;
-  }
-
- private:
-  std::string_view data_;
-};
-
-}  // namespace
 
 void ReadConfig(InFile& file, PagerConfig& config) {
   SettingsReader reader(file);
@@ -36,11 +16,6 @@ void ReadConfig(InFile& file, PagerConfig& config) {
   config.LogFile = reader.ReadLine(kValueWidth);
   config.Delay = reader.ReadNumber();
   config.Init = reader.ReadLine(kValueWidth);
-}
-
-void ParseConfig(std::string_view data, PagerConfig& config) {
-  BytesInFile file(data);
-  ReadConfig(file, config);
 }
 
 void LoadConfig(Dispatcher& d) {

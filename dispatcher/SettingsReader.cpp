@@ -3,12 +3,13 @@
 #include <cmath>
 
 #include "dispatcher/NumberText.h"
+#include "platform/files/FileRules.h"
 #include "platform/process/FatalError.h"
 
 namespace zintor {
 namespace {
 
-constexpr char kCr = '\r', kLf = '\n', kEndOfData = '\x1A';
+constexpr char kCr = '\r', kLf = '\n';
 
 }  // namespace
 
@@ -21,7 +22,7 @@ std::optional<char> SettingsReader::Peek() {
       continue;
     }
     const char c = piece_[at_];
-    if (c == kEndOfData) {
+    if (c == kEndOfFileMark) {
       ended_ = true;
     } else if (c == '\0') {
       Take();

@@ -66,7 +66,7 @@ int RunDispatcher(Dispatcher& d, const std::string& commandLine) {
     // Started to wait at once without a keyboard (a service): it waits for calls until a signal
     // ends it, or until the ring watcher gives up (a modem that refuses the initialisation).
     if (d.AutoWait) d.NoKeyboard = d.con.term.IgnoreRedirectedKeys();
-    d.StatusText = std::string(8, ' ') + "IDLE" + std::string(29, ' ');
+    d.StatusText = kIdleStatusText;
     DrawTitleScreen(d);
     LoadConfig(d);
     bool autoStart = d.AutoWait;

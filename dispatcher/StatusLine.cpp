@@ -3,14 +3,14 @@
 #include <string>
 
 #include "dispatcher/ColorPairs.h"
+#include "dispatcher/MenuLayout.h"
 #include "platform/text/TrimBlanks.h"
 
 namespace zintor {
-namespace {
-constexpr int kStatusRow = 3;
-constexpr int kStatusColumn = 4;
-constexpr int kStatusWidth = 41;
-}  // namespace
+
+using layout::kStatusColumn;
+using layout::kStatusRow;
+using layout::kStatusWidth;
 
 void ClearStatusLine(Console& con) {
   Locate(con, kStatusRow, kStatusColumn);
@@ -48,7 +48,7 @@ void ShowProblem(Dispatcher& d, std::string_view text) {
 
 void ShowRingCount(Console& con, int count) {
   SetColor(con, kOrdinaryText);
-  Locate(con, 8, 6);
+  Locate(con, layout::kRingCounterRow, layout::kRingCounterColumn);
   PrintNumber(con, count);
   ShowCursor(con, false);
 }

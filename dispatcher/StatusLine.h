@@ -5,9 +5,9 @@
 
 namespace zintor {
 
-// The two places of the main menu's panels that the working mode writes into: the status line
-// (row 3, columns 4-44) and the ring counter (row 8 from column 6). What they receive is also
-// reported as event lines, and the status line's texts to the service manager.
+// The two places of the main menu's panels that the working mode writes into (MenuLayout.h): the
+// status line and the ring counter. What they receive is also reported as event lines, and the
+// status line's texts to the service manager.
 
 // Writes 41 blanks over the status line in the current colours; the cursor goes back to its start.
 // A mere clearing is no event.

@@ -1,16 +1,14 @@
 // Taking one field from a typed answer. Pure: no console, no state.
 #include <algorithm>
+#include <optional>
 
 #include "installer/Installer.h"
+#include "platform/text/Ascii.h"
 
 namespace zintor {
 namespace {
 
 constexpr std::string_view kBlanks = " \t";
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
 
 bool OnlyBlanks(std::string_view text) {
   return text.find_first_not_of(kBlanks) == std::string_view::npos;
@@ -23,45 +21,62 @@ std::string_view TakeDigits(std::string_view text, std::size_t& i) {
   return text.substr(start, i - start);
 }
 
-// A decimal number with an optional sign and an optional fraction, rounded to the nearest whole
-// number with halves going to the even one. Worked out on the digits themselves, so no binary
-// fraction can tip a half either way.
+// A decimal number's parts: an optional sign, digits, and optionally a point and more digits.
+struct Decimal {
+  bool negative = false;
+  std::string_view whole, fraction;
+};
+
+// The field as a decimal number; none when it is not one.
+std::optional<Decimal> ReadDecimal(std::string_view field) {
+  Decimal number;
+  std::size_t i = 0;
+  number.negative = field[0] == '-';
+  if (field[0] == '-' || field[0] == '+') ++i;
+  number.whole = TakeDigits(field, i);
+  if (i < field.size() && field[i] == '.') {
+    ++i;
+    number.fraction = TakeDigits(field, i);
+  }
+  if (i != field.size() || (number.whole.empty() && number.fraction.empty())) return std::nullopt;
+  return number;
+}
+
+// The number rounded to the nearest whole one with halves going to the even one, worked out on
+// the digits themselves so that no binary fraction can tip a half either way; none when its
+// size is beyond any 16-bit number.
+std::optional<long> RoundHalfToEven(Decimal number) {
+  std::string_view whole = number.whole;
+  whole.remove_prefix(std::min(whole.find_first_not_of('0'), whole.size()));
+  if (whole.size() > 5) return std::nullopt;  // 100000 or more: no rounding brings it back
+  long value = 0;
+  for (char c : whole) value = value * 10 + (c - '0');
+  if (!number.fraction.empty()) {
+    const char first = number.fraction[0];
+    const bool beyondHalf =
+        number.fraction.substr(1).find_first_not_of('0') != std::string_view::npos;
+    if (first > '5' || (first == '5' && (beyondHalf || value % 2 == 1))) ++value;
+  }
+  return number.negative ? -value : value;
+}
+
+// A decimal number within the 16-bit range, rounded half to even; an empty field is accepted as
+// none.
 FieldAnswer TakeNumber(std::string_view field) {
   FieldAnswer answer;
   if (field.empty()) {
     answer.accepted = true;
     return answer;
   }
-  std::size_t i = 0;
-  const bool negative = field[0] == '-';
-  if (field[0] == '-' || field[0] == '+') ++i;
-  std::string_view whole = TakeDigits(field, i);
-  std::string_view fraction;
-  if (i < field.size() && field[i] == '.') {
-    ++i;
-    fraction = TakeDigits(field, i);
-  }
-  if (i != field.size() || (whole.empty() && fraction.empty())) return answer;
-
-  whole.remove_prefix(std::min(whole.find_first_not_of('0'), whole.size()));
-  if (whole.size() > 5) {  // 100000 or more: no rounding brings it back into range
-    answer.outOfRange = true;
-    return answer;
-  }
-  long value = 0;
-  for (char c : whole) value = value * 10 + (c - '0');
-  if (!fraction.empty()) {
-    const char first = fraction[0];
-    const bool beyondHalf = fraction.substr(1).find_first_not_of('0') != std::string_view::npos;
-    if (first > '5' || (first == '5' && (beyondHalf || value % 2 == 1))) ++value;
-  }
-  if (negative) value = -value;
-  if (value < -32768 || value > 32767) {
+  const auto number = ReadDecimal(field);
+  if (!number) return answer;
+  const auto value = RoundHalfToEven(*number);
+  if (!value || *value < -32768 || *value > 32767) {
     answer.outOfRange = true;
     return answer;
   }
   answer.accepted = true;
-  answer.number = static_cast<int>(value);
+  answer.number = static_cast<int>(*value);
   return answer;
 }
 

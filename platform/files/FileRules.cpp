@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/text/Ascii.h"
+
 namespace zintor {
 namespace {
 
@@ -27,10 +29,6 @@ constexpr ErrnoCode kFileErrors[] = {
     {EIO, err::kDeviceIoError},
     {EWOULDBLOCK, err::kPermissionDenied},  // locked by another program
 };
-
-char Lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 }  // namespace
 
@@ -58,13 +56,11 @@ std::pair<std::string, std::string> SplitName(const std::string& name) {
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return Lower(x) == Lower(y); });
+                    [](char x, char y) { return ToLower(x) == ToLower(y); });
 }
 
 std::string FoldCase(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) c = Lower(c);
-  return folded;
+  return ToLower(name);
 }
 
 std::optional<std::string> ChooseCaseVariant(const std::vector<std::string>& names,
@@ -76,7 +72,7 @@ std::optional<std::string> ChooseCaseVariant(const std::vector<std::string>& nam
 }
 
 std::size_t BackToMark(std::string_view tail) {
-  const auto mark = tail.find('\x1A');
+  const auto mark = tail.find(kEndOfFileMark);
   return mark == std::string_view::npos ? 0 : tail.size() - mark;
 }
 

@@ -36,6 +36,10 @@ std::string FoldCase(std::string_view name);
 std::optional<std::string> ChooseCaseVariant(const std::vector<std::string>& names,
                                              std::string_view wanted);
 
+// The byte that marks the end of a file's data, where there is one: the settings end there, and
+// a record added to a log overwrites it.
+inline constexpr char kEndOfFileMark = '\x1A';
+
 // How far writing a record goes back from the end of a file whose last bytes are `tail`
 // (at most 128): to the first end-of-file mark (1Ah) in them, or 0 when there is none.
 std::size_t BackToMark(std::string_view tail);

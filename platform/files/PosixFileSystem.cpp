@@ -8,11 +8,11 @@
 
 #include <cerrno>
 #include <chrono>
-#include <climits>
 #include <cstring>
 #include <thread>
 #include <vector>
 
+#include "platform/files/AtomicReplace.h"
 #include "platform/files/FileRules.h"
 #include "platform/process/WriteAll.h"
 
@@ -32,22 +32,6 @@ FatalError ErrorFor(int error, const std::string& name, const std::string& path)
 }
 FatalError ErrorFor(int error, const std::string& name) {
   return ErrorFor(error, name, name);
-}
-
-// The file `path` finally stands for: symbolic links followed, a relative one from the folder
-// it lies in.
-std::string FinalTarget(std::string path, const std::string& name) {
-  constexpr int kMostLinks = 40;
-  for (int links = 0; links < kMostLinks; ++links) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    std::string to(PATH_MAX, '\0');
-    const ssize_t n = ::readlink(path.c_str(), to.data(), to.size());
-    if (n < 0) throw ErrorFor(errno, name);
-    to.resize(static_cast<std::size_t>(n));
-    path = !to.empty() && to.front() == '/' ? to : SplitName(path).first + to;
-  }
-  throw ErrorFor(ELOOP, name);
 }
 
 class PosixInFile : public InFile {
@@ -161,35 +145,16 @@ std::unique_ptr<InFile> PosixFileSystem::OpenForReading(const std::string& name)
 // them, and its mode.
 void PosixFileSystem::ReplaceFile(const std::string& name, std::string_view data) {
   CheckFileName(name);
-  const std::string path = FinalTarget(ResolveName(name), name);
+  const auto path = FollowLinks(ResolveName(name));
+  if (!path) throw ErrorFor(errno, name);
   struct stat old {};
-  const bool exists = ::stat(path.c_str(), &old) == 0;
+  const bool exists = ::stat(path->c_str(), &old) == 0;
   if (exists && !S_ISREG(old.st_mode)) throw ErrorFor(NotARegularFile(S_ISDIR(old.st_mode)), name);
   // A read-only settings file stays as it is, as if it were written in place.
-  if (exists && ::access(path.c_str(), W_OK) != 0) throw ErrorFor(errno, name, path);
-  auto [folder, base] = SplitName(path);
-  std::string temp = folder + "." + base + ".XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) throw ErrorFor(errno, name, path);
-  if (exists && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
-    // Only root may give a file away (an owner may pass it to a group of its own): where the
-    // program may not, the new file stays its own.
-  }
-  const bool ok = ::fchmod(fd, exists ? (old.st_mode & 07777) : CreationMode()) == 0 &&
-                  WriteAll(fd, data) && ::fsync(fd) == 0;
-  const int error = errno;
-  ::close(fd);
-  if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-    const int failure = ok ? errno : error;
-    ::unlink(temp.c_str());
-    throw ErrorFor(failure, name, path);
-  }
-  const int dirFd =
-      ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
+  if (exists && ::access(path->c_str(), W_OK) != 0) throw ErrorFor(errno, name, *path);
+  const mode_t mode = exists ? (old.st_mode & 07777) : CreationMode();
+  if (!ReplaceAtomically(*path, mode, [&](int fd) { return WriteAll(fd, data); }))
+    throw ErrorFor(errno, name, *path);
 }
 
 std::unique_ptr<OutFile> PosixFileSystem::CreateFile(const std::string& name) {

@@ -2,49 +2,36 @@
 
 namespace zintor {
 
+namespace {
+
+// Each error number's message: the dispatcher's report shows the message, the installer's the
+// number.
+struct ErrorText {
+  int code;
+  const char* message;
+};
+constexpr ErrorText kErrorTexts[] = {
+    {err::kBadFileNameOrNumber, "Bad file name or number"},
+    {err::kFileNotFound, "File not found"},
+    {err::kInputPastEnd, "Input past end of file"},
+    {err::kDeviceIoError, "Device I/O error"},
+    {err::kDeviceTimeout, "Device timeout"},
+    {err::kDeviceUnavailable, "Device unavailable"},
+    {err::kCommBufferOverflow, "Communication-buffer overflow"},
+    {err::kOverflow, "Overflow"},
+    {err::kDiskFull, "Disk full"},
+    {err::kBadFileName, "Bad file name"},
+    {err::kPermissionDenied, "Permission denied"},
+    {err::kPathFileAccess, "Path/File access error"},
+    {err::kPathNotFound, "Path not found"},
+};
+
+}  // namespace
+
 FatalError MakeError(int code, std::string object, std::string routine) {
   const char* message = "Unprintable error";
-  switch (code) {
-    case err::kBadFileNameOrNumber:
-      message = "Bad file name or number";
-      break;
-    case err::kFileNotFound:
-      message = "File not found";
-      break;
-    case err::kInputPastEnd:
-      message = "Input past end of file";
-      break;
-    case err::kDeviceIoError:
-      message = "Device I/O error";
-      break;
-    case err::kDeviceTimeout:
-      message = "Device timeout";
-      break;
-    case err::kDeviceUnavailable:
-      message = "Device unavailable";
-      break;
-    case err::kCommBufferOverflow:
-      message = "Communication-buffer overflow";
-      break;
-    case err::kOverflow:
-      message = "Overflow";
-      break;
-    case err::kDiskFull:
-      message = "Disk full";
-      break;
-    case err::kBadFileName:
-      message = "Bad file name";
-      break;
-    case err::kPermissionDenied:
-      message = "Permission denied";
-      break;
-    case err::kPathFileAccess:
-      message = "Path/File access error";
-      break;
-    case err::kPathNotFound:
-      message = "Path not found";
-      break;
-  }
+  for (const auto& e : kErrorTexts)
+    if (e.code == code) message = e.message;
   return FatalError(message, code, std::move(object), std::move(routine));
 }
 

@@ -21,21 +21,22 @@ struct FatalError : std::runtime_error {
   std::string routine;
 };
 
-// Error numbers of the installer's report, with the dispatcher's message for each.
+// Error numbers of the installer's report; the dispatcher's message for each is in the table
+// MakeError reads (FatalError.cpp).
 namespace err {
-inline constexpr int kBadFileNameOrNumber = 52;  // "Bad file name or number"
-inline constexpr int kFileNotFound = 53;         // "File not found"
-inline constexpr int kInputPastEnd = 62;         // "Input past end of file"
-inline constexpr int kDeviceIoError = 57;        // "Device I/O error"
-inline constexpr int kDeviceTimeout = 24;        // "Device timeout"
-inline constexpr int kDeviceUnavailable = 68;    // "Device unavailable"
-inline constexpr int kCommBufferOverflow = 69;   // "Communication-buffer overflow"
-inline constexpr int kOverflow = 6;              // "Overflow"
-inline constexpr int kDiskFull = 61;             // "Disk full"
-inline constexpr int kBadFileName = 64;          // "Bad file name"
-inline constexpr int kPermissionDenied = 70;     // "Permission denied"
-inline constexpr int kPathFileAccess = 75;       // "Path/File access error"
-inline constexpr int kPathNotFound = 76;         // "Path not found"
+inline constexpr int kBadFileNameOrNumber = 52;
+inline constexpr int kFileNotFound = 53;
+inline constexpr int kInputPastEnd = 62;
+inline constexpr int kDeviceIoError = 57;
+inline constexpr int kDeviceTimeout = 24;
+inline constexpr int kDeviceUnavailable = 68;
+inline constexpr int kCommBufferOverflow = 69;
+inline constexpr int kOverflow = 6;
+inline constexpr int kDiskFull = 61;
+inline constexpr int kBadFileName = 64;
+inline constexpr int kPermissionDenied = 70;
+inline constexpr int kPathFileAccess = 75;
+inline constexpr int kPathNotFound = 76;
 }  // namespace err
 
 // Builds the error for a known number, with its standard message.

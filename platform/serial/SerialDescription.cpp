@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
+
+#include "platform/text/Ascii.h"
 
 namespace zintor {
 
 std::optional<std::string> SerialDevicePath(const std::string& port) {
   if (port.find('/') != std::string::npos) return port;
-  if (port.size() == 4 && std::toupper(static_cast<unsigned char>(port[0])) == 'C' &&
-      std::toupper(static_cast<unsigned char>(port[1])) == 'O' &&
-      std::toupper(static_cast<unsigned char>(port[2])) == 'M' && port[3] >= '1' &&
+  if (port.size() == 4 && ToUpper(std::string_view(port).substr(0, 3)) == "COM" && port[3] >= '1' &&
       port[3] <= '4') {
     return "/dev/ttyS" + std::string(1, static_cast<char>(port[3] - 1));
   }

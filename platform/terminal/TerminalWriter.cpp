@@ -43,26 +43,41 @@ void AddParam(std::string& params, int value) {
   params += std::to_string(value);
 }
 
+// The SGR parameters that take a monochrome terminal from attribute `from` (-1: unknown) to
+// `to`: bold, reverse and blink, with a reset first where one of them must be switched off.
+std::string MonochromeParams(int from, int to) {
+  const bool reset = from < 0 || (Bold(from) && !Bold(to)) || (Reverse(from) && !Reverse(to)) ||
+                     (Blinks(from) && !Blinks(to));
+  std::string params = reset ? "0" : "";
+  if (Bold(to) && (reset || !Bold(from))) AddParam(params, 1);
+  if (Reverse(to) && (reset || !Reverse(from))) AddParam(params, 7);
+  if (Blinks(to) && (reset || !Blinks(from))) AddParam(params, 5);
+  return params;
+}
+
+// The SGR parameters that set the whole of attribute `to` from a reset.
+std::string WholeAttributeParams(int to) {
+  std::string params = "0";
+  AddParam(params, ForegroundSgr(to));
+  AddParam(params, BackgroundSgr(to));
+  if (Blinks(to)) AddParam(params, 5);
+  return params;
+}
+
+// The SGR parameters for what differs between attributes `from` and `to`.
+std::string ChangedParams(int from, int to) {
+  std::string params;
+  if (Foreground(from) != Foreground(to)) AddParam(params, ForegroundSgr(to));
+  if (Background(from) != Background(to)) AddParam(params, BackgroundSgr(to));
+  if (Blinks(from) != Blinks(to)) AddParam(params, Blinks(to) ? 5 : 25);
+  return params;
+}
+
 // The SGR sequence that takes the terminal from attribute `from` (-1: unknown) to `to`.
 std::string SgrBytes(int from, int to, bool monochrome) {
-  std::string params;
-  if (monochrome) {
-    const bool reset = from < 0 || (Bold(from) && !Bold(to)) || (Reverse(from) && !Reverse(to)) ||
-                       (Blinks(from) && !Blinks(to));
-    if (reset) params = "0";
-    if (Bold(to) && (reset || !Bold(from))) AddParam(params, 1);
-    if (Reverse(to) && (reset || !Reverse(from))) AddParam(params, 7);
-    if (Blinks(to) && (reset || !Blinks(from))) AddParam(params, 5);
-  } else if (from < 0) {
-    params = "0";
-    AddParam(params, ForegroundSgr(to));
-    AddParam(params, BackgroundSgr(to));
-    if (Blinks(to)) AddParam(params, 5);
-  } else {
-    if (Foreground(from) != Foreground(to)) AddParam(params, ForegroundSgr(to));
-    if (Background(from) != Background(to)) AddParam(params, BackgroundSgr(to));
-    if (Blinks(from) != Blinks(to)) AddParam(params, Blinks(to) ? 5 : 25);
-  }
+  const std::string params = monochrome ? MonochromeParams(from, to)
+                             : from < 0 ? WholeAttributeParams(to)
+                                        : ChangedParams(from, to);
   if (params.empty()) return {};
   return "\x1b[" + params + "m";
 }

@@ -60,9 +60,9 @@ TEST_P(CallerIdForms, PageWithTheCallersDigits) {
   ASSERT_TRUE(z.WaitForExit());
   const auto lines = OutputLines(z.output());
   // Each line is stamped with the date and time first.
-  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                          [&](const std::string& line) { return line.ends_with(c.ringLine); }))
-      << z.output();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+    return line.ends_with(c.ringLine);
+  })) << z.output();
 }
 
 constexpr const char* kNamed = "RINGS 2 of 2 from 5551234 JOHN DOE";
@@ -71,7 +71,7 @@ constexpr const char* kWithDigits = "ATDT555,,,24635551234";
 constexpr const char* kWithout = "ATDT555,,,2463";
 
 INSTANTIATE_TEST_SUITE_P(
-    EachForm, CallerIdForms,
+    , CallerIdForms,
     testing::Values(FormCase{"block", kWithDigits, kNamed},
                     FormCase{"compact", kWithDigits, kNamed}, FormCase{"ddn", kWithDigits, kNumber},
                     FormCase{"mesg", kWithDigits, kNamed}, FormCase{"zyxel", kWithDigits, kNamed},

@@ -218,7 +218,7 @@ TEST(Headless, APageDialsTheDigitsOfTheCallerOfItsRings) {
 
 // A paging service whose line is busy: three dials 30 s apart, each wait shown, then a record
 // that says the page did not get through. A ring during the waits belongs to the page.
-TEST(Headless, ABusyLineIsDialledThreeTimesThenRecordedAsNotReached) {
+TEST(Headless, BusyLineIsDialledThriceThenRecordedNotReached) {
   TempFolder folder;
   ModemProcess modem(folder.path(), {"--result", "BUSY"});
   folder.Write("pager.dat",

@@ -78,7 +78,7 @@ void AnswerEverything(PtySession& s, char port, std::string_view baud, std::stri
   ASSERT_TRUE(s.WaitForTextAt(11, 37, "Correct"));
 }
 
-TEST(Installer, AWholePassWritesTheSettingsFileCopiesTheFilesAndSaysHowToStart) {
+TEST(Installer, WholePassWritesSettingsCopiesAndSaysHow) {
   InstallWorld w;
   PtySession s(w.Setup());
   ASSERT_TRUE(s.WaitForTextAt(6, 29, "Zintor Install Program"));
@@ -154,7 +154,7 @@ TEST(Installer, AWholePassWritesTheSettingsFileCopiesTheFilesAndSaysHowToStart) 
 
 // A copy that did not copy every file: each command's output on the line after the one before,
 // all of it left on screen, the closing lines after it saying so, and a status that is not 0.
-TEST(Installer, AFailedCopyKeepsTheCommandsOutputAndEndsAsNotInstalled) {
+TEST(Installer, FailedCopyKeepsItsOutputAndIsNotInstalled) {
   const struct {
     std::string drive, directory;  // a missing folder is made of the source's path below
     std::string copySays;
@@ -196,7 +196,7 @@ TEST(Installer, AFailedCopyKeepsTheCommandsOutputAndEndsAsNotInstalled) {
   }
 }
 
-TEST(Installer, ASettingsFileThatCannotBeWrittenEndsInTheReportAndAStatusOfOne) {
+TEST(Installer, UnwritableSettingsEndInReportAndStatus1) {
   InstallWorld w;
   fs::create_directory(w.source.path() / "Pager.dat");
   PtySession s(w.Setup());
@@ -210,7 +210,7 @@ TEST(Installer, ASettingsFileThatCannotBeWrittenEndsInTheReportAndAStatusOfOne) 
   EXPECT_TRUE(ExitedWithTheTerminalGivenBack(s, kFatalStatus));
 }
 
-TEST(Installer, NoAtTheConfirmationStartsAFreshPassThatReplacesTheSettingsFile) {
+TEST(Installer, NoAtTheConfirmationStartsAFreshPass) {
   InstallWorld w;
   PtySession s(w.Setup());
   AnswerEverything(s, '1', "300", "111", "222", "", "AT", "", "nowhere");

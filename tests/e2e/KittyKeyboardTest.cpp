@@ -23,7 +23,7 @@ std::string Typed(char key, char text, int mods = 1) {
          ";" + m + ":3u";
 }
 
-TEST(KittyKeyboard, KeysComeAsEventsAndTheProtocolIsGivenBackAtTheEnd) {
+TEST(KittyKeyboard, KeysComeAsEventsAndTheProtocolEndsAtExit) {
   TempFolder folder;
   folder.Write("pager.dat",
                SettingsFile({"COM1", "9600", "555,,,", "2463", "Pager.log", " 5 ", "ATZ"}));

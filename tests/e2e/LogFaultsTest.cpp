@@ -44,7 +44,7 @@ void PageAndExpectReport(const TempFolder& folder, const std::string& logFile,
   EXPECT_EQ(heard, (std::vector<std::string>{"ATZ", "ATDT5552463", "+++++", "ATH"}));
 }
 
-TEST(LogFaults, AFullDiskEndsWithDiskFullAfterThePageAndTakesBackTheCutRecord) {
+TEST(LogFaults, FullDiskEndsAfterThePageTakingBackTheCut) {
   SmallDisk disk(256);
   if (!disk.mounted()) GTEST_SKIP() << disk.error();
   const TempFolder& folder = disk.folder();

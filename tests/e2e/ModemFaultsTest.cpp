@@ -13,7 +13,7 @@ std::string SettingsFor(const ModemProcess& modem) {
   return SettingsFile({modem.device(), "2400", "555", "1234", "Pager.log", " 1 ", "ATZ"});
 }
 
-TEST(ModemFaults, ARefusedInitialisationRingsTheBellReturnsToTheMenuAndFreesThePort) {
+TEST(ModemFaults, RefusedInitRingsTheBellAndFreesThePort) {
   TempFolder folder;
   ModemProcess modem(folder.path(), {"--refuse", "ATZ"});
   folder.Write("pager.dat", SettingsFor(modem));
@@ -39,7 +39,7 @@ TEST(ModemFaults, ARefusedInitialisationRingsTheBellReturnsToTheMenuAndFreesTheP
   EXPECT_EQ(WEXITSTATUS(s.waitStatus()), 0);
 }
 
-TEST(ModemFaults, EscLeavesAModemThatNeverAnswersItsInitialisation) {
+TEST(ModemFaults, EscLeavesAModemThatNeverAnswersInit) {
   TempFolder folder;
   ModemProcess modem(folder.path());
   folder.Write("pager.dat",
@@ -60,7 +60,7 @@ TEST(ModemFaults, EscLeavesAModemThatNeverAnswersItsInitialisation) {
   EXPECT_EQ(modem.Heard().size(), 1u);
 }
 
-TEST(ModemFaults, AModemThatVanishesEndsWithADeviceErrorAndTheTerminalRestored) {
+TEST(ModemFaults, VanishedModemEndsInDeviceErrorAndRestores) {
   TempFolder folder;
   ModemProcess modem(folder.path());
   folder.Write("pager.dat", SettingsFor(modem));

@@ -41,7 +41,7 @@ testing::AssertionResult Looks(const VtScreen& v, int row, int col1, int col2, b
 
 class NoColours : public testing::TestWithParam<Colourless> {};
 
-TEST_P(NoColours, TheMenuHasAttributesButNoColourAndNoShadows) {
+TEST_P(NoColours, MenuHasAttributesButNoColourNorShadow) {
   const Colourless& c = GetParam();
   TempFolder folder;
   folder.Write("pager.dat",
@@ -98,7 +98,7 @@ TEST_P(NoColours, TheMenuHasAttributesButNoColourAndNoShadows) {
   EXPECT_EQ(WEXITSTATUS(s.waitStatus()), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, NoColours,
+INSTANTIATE_TEST_SUITE_P(, NoColours,
                          testing::Values(Colourless{"NoColor", true, "xterm-256color"},
                                          Colourless{"Dumb", false, "dumb"},
                                          Colourless{"Vt100", false, "vt100"},

@@ -147,7 +147,7 @@ void PrintTo(const OutputFault& f, std::ostream* out) {
 
 class OutputFaults : public testing::TestWithParam<OutputFault> {};
 
-TEST_P(OutputFaults, NeitherStopAPageNorItsRecord) {
+TEST_P(OutputFaults, KeepPagesAndRecords) {
   const OutputFault& fault = GetParam();
   TempFolder folder;
   ModemProcess modem(folder.path(), {"--ring-every", "1"});
@@ -191,7 +191,7 @@ TEST_P(OutputFaults, NeitherStopAPageNorItsRecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, OutputFaults,
+    , OutputFaults,
     testing::Values(OutputFault{"OutputClosed", Output::kClosed, false, false},
                     OutputFault{"InputAndOutputClosed", Output::kClosed, true, false},
                     OutputFault{"AllThreeClosed", Output::kClosed, true, true},

@@ -15,7 +15,7 @@ std::string SettingsFor(const ModemProcess& modem) {
   return SettingsFile({modem.device(), "9600", "555", "2463", "Pager.log", " 0 ", "ATZ"});
 }
 
-TEST(PortFaults, AModemThatVanishesDuringAPageEndsWithADeviceErrorAndTheTerminalRestored) {
+TEST(PortFaults, ModemVanishingInAPageEndsInDeviceError) {
   TempFolder folder;
   ModemProcess modem(folder.path());
   folder.Write("pager.dat", SettingsFor(modem));
@@ -33,7 +33,7 @@ TEST(PortFaults, AModemThatVanishesDuringAPageEndsWithADeviceErrorAndTheTerminal
   EXPECT_FALSE(folder.Exists("Pager.log")) << "a page that was not made is not logged";
 }
 
-TEST(PortFaults, ASecondZintorOnAHeldPortEndsWithDeviceUnavailableAndTheFirstCarriesOn) {
+TEST(PortFaults, SecondZintorOnAHeldPortIsUnavailable) {
   TempFolder folder;
   ModemProcess modem(folder.path());
   folder.Write("pager.dat", SettingsFor(modem));

@@ -23,7 +23,7 @@ int OpenDescriptors() {
                                         std::filesystem::directory_iterator()));
 }
 
-TEST(PtySession, ReadsTextColoursAndCursorFromWhatTheProgramWrites) {
+TEST(PtySession, ReadsTextColoursAndCursorFromTheProgram) {
   PtySession s(Shell(
       R"(printf '\033[2J\033[3;5H\033[33;44mA\033[91;47mB\033[0m\342\226\221\033[10;20H\033[?25l'; exit 3)"));
   ASSERT_TRUE(s.WaitForExit());
@@ -72,7 +72,7 @@ TEST(PtySession, AFailedWaitExplainsItselfWithTheScreen) {
   EXPECT_NE(std::string(result.message()).find("something else"), std::string::npos);
 }
 
-TEST(PtySession, KillsAndReapsWhatIsStillRunningAndClosesItsDescriptors) {
+TEST(PtySession, KillsAndReapsWhatRunsAndClosesDescriptors) {
   const int before = OpenDescriptors();
   pid_t pid;
   {
@@ -86,7 +86,7 @@ TEST(PtySession, KillsAndReapsWhatIsStillRunningAndClosesItsDescriptors) {
   EXPECT_EQ(OpenDescriptors(), before);
 }
 
-TEST(PtySession, ShowsWhatWasOnTheTerminalBeforeTheProgramUntilItIsOverwritten) {
+TEST(PtySession, ShowsEarlierTerminalTextUntilOverwritten) {
   Launch launch = Shell("printf 'XY'");
   launch.shownBefore = "earlier\r\n";
   PtySession s(launch);

@@ -16,7 +16,11 @@ double Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-TEST(RingWatcher, TwoRingsPageTheNumberHangUpLogThePageAndCountAgain) {
+// The real programs keep real time, so this test takes as long as a page does: 10 s from the
+// dial command to the escape and 2 s more to the hang-up. It cannot run on the virtual clock,
+// which only the unit tests' fakes have (CallPagerTest checks the same times there at once);
+// here the real pieces are shown to keep them, waiting without spinning.
+TEST(RingWatcher, TwoRingsPageHangUpLogAndCountAgain) {
   TempFolder folder;
   ModemProcess modem(folder.path());
   folder.Write("pager.dat",

@@ -5,7 +5,7 @@
 namespace zintor::e2e {
 namespace {
 
-TEST(SettingsBytes, ControlBytesInASettingAreShownAsGlyphsAndNeverObeyed) {
+TEST(SettingsBytes, ControlBytesShowAsGlyphsAndAreNeverObeyed) {
   TempFolder folder;
   // Escape, "[2J" (clear the screen), bell, backspace, delete, and a C1 byte.
   folder.Write("pager.dat", SettingsFile({"COM1", "9600", "555", "\x1b[2J\x07\x08\x7f\x9b",

@@ -8,7 +8,7 @@
 namespace zintor::e2e {
 namespace {
 
-TEST(SettingsFileKinds, ASettingsFileThatIsNoRegularFileEndsInTheReportAtOnce) {
+TEST(SettingsFileKinds, NoRegularFileEndsInTheReportAtOnce) {
   const struct {
     const char* kind;
     int (*make)();  // puts it under the name pager.dat in the current folder

@@ -75,7 +75,7 @@ bool UserCanRun(int user, const std::string& program) {
 
 class SettingsSaveFault : public testing::TestWithParam<SaveCase> {};
 
-TEST_P(SettingsSaveFault, EndsWithItsReportAndLeavesTheOldFileWhole) {
+TEST_P(SettingsSaveFault, ReportsAndKeepsOld) {
   const SaveCase& c = GetParam();
   const bool ownDisk = c.place == Place::kFullDisk || c.place == Place::kReadOnlyFileSystem;
   std::optional<SmallDisk> disk;
@@ -121,7 +121,7 @@ TEST_P(SettingsSaveFault, EndsWithItsReportAndLeavesTheOldFileWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Places, SettingsSaveFault,
+    , SettingsSaveFault,
     testing::Values(SaveCase{"FullDisk", Place::kFullDisk, "Disk full in SaveConfig (pager.dat)"},
                     SaveCase{"ReadOnlyFile", Place::kReadOnlyFile,
                              "Permission denied in SaveConfig (pager.dat)"},

@@ -24,7 +24,7 @@ TEST(Signals, EveryWayOutFromOutsideRestoresTheTerminal) {
   }
 }
 
-TEST(Signals, TheInstallerStoppedFromOutsideRestoresTheTerminal) {
+TEST(Signals, InstallerStoppedFromOutsideRestoresTerminal) {
   TempFolder folder;
   for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
     SCOPED_TRACE(strsignal(sig));

@@ -32,7 +32,7 @@ Snapshot Crop(const Snapshot& full, int rows, int cols) {
 
 class SmallTerminal : public testing::TestWithParam<Size> {};
 
-TEST_P(SmallTerminal, ShowsWhatFitsWorksAndRepaintsAllWhenMadeFullSize) {
+TEST_P(SmallTerminal, ShowsWhatFitsAndRepaintsWhenFullSize) {
   TempFolder folder;
   folder.Write("pager.dat",
                SettingsFile({"COM1", "9600", "555,,,", "2463", "Pager.log", " 5 ", "ATZ"}));
@@ -67,13 +67,12 @@ TEST_P(SmallTerminal, ShowsWhatFitsWorksAndRepaintsAllWhenMadeFullSize) {
   EXPECT_EQ(WEXITSTATUS(s.waitStatus()), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, SmallTerminal,
-                         testing::Values(Size{20, 60}, Size{24, 80}, Size{25, 40}),
+INSTANTIATE_TEST_SUITE_P(, SmallTerminal, testing::Values(Size{20, 60}, Size{24, 80}, Size{25, 40}),
                          [](const testing::TestParamInfo<Size>& p) {
                            return std::to_string(p.param.rows) + "x" + std::to_string(p.param.cols);
                          });
 
-TEST(TerminalSize, ALargerTerminalIsClearedWholeAndTheScreenDrawnAtItsTopLeft) {
+TEST(TerminalSize, LargerTerminalIsClearedAndDrawnTopLeft) {
   TempFolder folder;  // no settings file: the title screen and the report
   Launch launch = ZintorIn(folder);
   launch.rows = 30;

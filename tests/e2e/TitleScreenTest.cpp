@@ -20,7 +20,7 @@ Launch Zintor(const TempFolder& folder, bool noColor = false) {
   return launch;
 }
 
-TEST(TitleScreen, ShowsTheBackdropThenReportsTheMissingSettingsFile) {
+TEST(TitleScreen, ShowsTheBackdropThenReportsMissingSettings) {
   TempFolder folder;
   PtySession s(Zintor(folder));
   ASSERT_TRUE(s.WaitFor([](const VtScreen& v) { return v.FindRow(kHitAnyKey) > 0; },
@@ -42,7 +42,7 @@ TEST(TitleScreen, ShowsTheBackdropThenReportsTheMissingSettingsFile) {
   EXPECT_TRUE(s.screen().CursorVisible());
 }
 
-TEST(TitleScreen, WithoutColoursShowsBrightAsBoldAndLightGreyBackgroundAsReverse) {
+TEST(TitleScreen, WithoutColoursShowsBoldAndReverse) {
   TempFolder folder;
   PtySession s(Zintor(folder, /*noColor=*/true));
   ASSERT_TRUE(s.WaitFor([](const VtScreen& v) { return v.FindRow(kHitAnyKey) > 0; },

@@ -57,7 +57,7 @@ void ClearHangupOnClose(const std::string& device) {
 
 class EndedBySignal : public testing::TestWithParam<SignalCase> {};
 
-TEST_P(EndedBySignal, GivesBackTheTerminalAndThePortAndLeavesWholeRecords) {
+TEST_P(EndedBySignal, GivesItAllBack) {
   const SignalCase& c = GetParam();
   TempFolder folder;
   ModemProcess modem(folder.path());
@@ -131,7 +131,7 @@ std::vector<SignalCase> EveryEndingSignalInBothPlaces() {
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal, testing::ValuesIn(EveryEndingSignalInBothPlaces()),
+INSTANTIATE_TEST_SUITE_P(, EndedBySignal, testing::ValuesIn(EveryEndingSignalInBothPlaces()),
                          [](const testing::TestParamInfo<SignalCase>& p) {
                            return std::string(sigabbrev_np(p.param.signal)) +
                                   (p.param.duringPage ? "DuringAPage" : "DuringTheRingWait");

@@ -99,6 +99,8 @@ std::vector<std::string> MemoryFileSystem::NamesIn(const std::string& folder) co
   };
   for (const auto& [name, bytes] : files_) add(name);
   for (const auto& f : folders_) add(f.substr(0, f.size() - 1));
+  for (const auto& [name, to] : links) add(name);
+  for (const auto& name : unusual) add(name);
   return names;
 }
 
@@ -107,19 +109,39 @@ void MemoryFileSystem::MayFail(Call call, const std::string& name) const {
   if (failure != failures_.end()) throw FileError(failure->second, name);
 }
 
-std::string MemoryFileSystem::Reach(const std::string& name, bool mustExist) const {
+std::string MemoryFileSystem::Reach(const std::string& name, bool mustExist,
+                                    bool forWriting) const {
   CheckFileName(name);
   const auto [folder, base] = SplitName(name);
   if (!folder.empty() && folders_.count(folder) == 0) throw FileError(ENOENT, name, true);
-  const std::string reached = folder + ChooseCaseVariant(NamesIn(folder), base).value_or(base);
+  std::string reached = folder + ChooseCaseVariant(NamesIn(folder), base).value_or(base);
+  constexpr int kMostLinks = 40;
+  for (int hops = 0; links.count(reached) > 0; ++hops) {
+    if (hops == kMostLinks) throw FileError(ELOOP, name);
+    const std::string& to = links.at(reached);
+    reached = to.front() == '/' ? to : SplitName(reached).first + to;
+  }
   if (folders_.count(reached + "/") > 0) throw FileError(NotARegularFile(true), name);
+  if (unusual.count(reached) > 0) throw FileError(NotARegularFile(false), name);
   if (mustExist && files_.count(reached) == 0) throw FileError(ENOENT, name);
+  if (forWriting && readOnly.count(reached) > 0) throw FileError(EACCES, name);
   return reached;
+}
+
+std::string MemoryFileSystem::Contents() const {
+  std::map<std::string, std::string> what;
+  for (const auto& [name, bytes] : files_) what[name] = "=" + bytes;
+  for (const auto& folder : folders_) what[folder.substr(0, folder.size() - 1)] = "/";
+  for (const auto& [name, to] : links) what[name] = "->" + to;
+  for (const auto& name : unusual) what[name] = "|";
+  std::string out;
+  for (const auto& [name, kind] : what) out += (out.empty() ? "" : " ") + name + kind;
+  return out;
 }
 
 std::unique_ptr<InFile> MemoryFileSystem::OpenForReading(const std::string& name) {
   MayFail(Call::kOpenForReading, name);
-  const std::string here = Reach(name, true);
+  const std::string here = Reach(name, true, false);
   if (writeOnly.count(here) > 0) throw FileError(EACCES, name);
   opened.push_back("read " + here);
   return std::make_unique<In>(*this, name, files_[here]);
@@ -127,14 +149,14 @@ std::unique_ptr<InFile> MemoryFileSystem::OpenForReading(const std::string& name
 
 void MemoryFileSystem::ReplaceFile(const std::string& name, std::string_view data) {
   MayFail(Call::kReplace, name);
-  const std::string here = Reach(name, false);
+  const std::string here = Reach(name, false, true);
   opened.push_back("replace " + here);
   files_[here] = data;
 }
 
 std::unique_ptr<OutFile> MemoryFileSystem::CreateFile(const std::string& name) {
   MayFail(Call::kCreate, name);
-  const std::string here = Reach(name, false);
+  const std::string here = Reach(name, false, true);
   opened.push_back("create " + here);
   files_[here].clear();
   return std::make_unique<Out>(*this, name, here, 0, false);
@@ -142,7 +164,7 @@ std::unique_ptr<OutFile> MemoryFileSystem::CreateFile(const std::string& name) {
 
 std::unique_ptr<OutFile> MemoryFileSystem::OpenForAppend(const std::string& name) {
   MayFail(Call::kAppend, name);
-  const std::string here = Reach(name, false);
+  const std::string here = Reach(name, false, true);
   opened.push_back("append " + here);
   const std::string& bytes = files_[here];
   std::size_t at = bytes.size();

@@ -29,6 +29,15 @@ class MemoryFileSystem : public FileSystem {
   void AddFolder(const std::string& folder);
   // Files that may be written but not read: a record goes at their end.
   std::set<std::string> writeOnly;
+  // Files that may be read but not written.
+  std::set<std::string> readOnly;
+  // Symbolic links: the name, and the name it stands for, from the link's folder.
+  std::map<std::string, std::string> links;
+  // Names that are neither a file nor a folder (a FIFO, a device).
+  std::set<std::string> unusual;
+  // Every name with what it is, sorted, separated by blanks: "name=bytes" for a file, "name/" for
+  // a folder, "name->target" for a link, "name|" for anything else.
+  std::string Contents() const;
   // Files whose lock another program keeps beyond the wait: a record goes at their end, unlocked.
   std::set<std::string> keptLocked;
 
@@ -58,9 +67,10 @@ class MemoryFileSystem : public FileSystem {
   std::vector<std::string> NamesIn(const std::string& folder) const;
   // Throws the failure set for `call`, if any.
   void MayFail(Call call, const std::string& name) const;
-  // The name here of the file `name` reaches, after the checks every open makes: a good name,
-  // an existing folder, not a folder itself; `mustExist` also wants the file.
-  std::string Reach(const std::string& name, bool mustExist) const;
+  // The name here of the file `name` reaches, links followed, after the checks every open makes:
+  // a good name, an existing folder, a regular file (`mustExist`) or none yet; `forWriting`
+  // also wants it writable.
+  std::string Reach(const std::string& name, bool mustExist, bool forWriting) const;
 
   std::map<std::string, std::string> files_;
   std::set<std::string> folders_;  // each with its trailing '/'

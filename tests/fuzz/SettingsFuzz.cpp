@@ -1,36 +1,18 @@
 // Any bytes as a settings file: the reader either fills the record within its limits or ends in
 // one of its own errors, and it does exactly what the reader that holds the whole file in memory
 // does, however the file comes in pieces. The first byte of the input sets the piece size.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <span>
 #include <string>
 #include <string_view>
 
 #include "dispatcher/Dispatcher.h"
 #include "platform/process/FatalError.h"
+#include "tests/fakes/MemoryFileSystem.h"
 #include "tests/fuzz/WholeBufferSettings.h"
 
 namespace {
-
-// The data in pieces of at most `piece` bytes.
-class PiecesInFile : public zintor::InFile {
- public:
-  PiecesInFile(std::string_view data, std::size_t piece) : data_(data), piece_(piece) {}
-  std::size_t Read(std::span<char> into) override {
-    const std::size_t n = std::min({into.size(), piece_, data_.size()});
-    std::memcpy(into.data(), data_.data(), n);
-    data_.remove_prefix(n);
-    return n;
-  }
-
- private:
-  std::string_view data_;
-  std::size_t piece_;
-};
 
 // The record read, or the error's message.
 struct Outcome {
@@ -63,8 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
   const Outcome whole = Run([&](zintor::PagerConfig& c) { zintor::whole::ParseConfig(data, c); });
   const Outcome streamed = Run([&](zintor::PagerConfig& c) {
-    PiecesInFile file(data, piece);
-    zintor::ReadConfig(file, c);
+    zintor::fake::MemoryFileSystem files;
+    files.Write("PAGER.DAT", std::string(data));
+    files.readPiece = piece;  // the data in pieces of at most `piece` bytes
+    zintor::ReadConfig(*files.OpenForReading("PAGER.DAT"), c);
   });
   if (streamed.error != whole.error) std::abort();
   if (!whole.error.empty()) {

@@ -51,7 +51,7 @@ TEST_P(PagerDelay, IsAnnouncedAndWaitedBeforeDialling) {
   EXPECT_EQ(StatusHistory().front(), GetParam().announced);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PagerDelay,
+INSTANTIATE_TEST_SUITE_P(, PagerDelay,
                          testing::Values(DelayCase{"Zero", 0, 0, "Pausing For  0  Seconds"},
                                          DelayCase{"Negative", -5, 0, "Pausing For -5  Seconds"},
                                          DelayCase{"Five", 5, 5, "Pausing For  5  Seconds"}),
@@ -68,7 +68,7 @@ struct ResultCase {
 
 class PagerResult : public CallPagerTest, public testing::WithParamInterface<ResultCase> {};
 
-TEST_P(PagerResult, EndsTheReadingIsShownAndDecidesTheRecord) {
+TEST_P(PagerResult, DecidesTheRecord) {
   const ResultCase& c = GetParam();
   replies["ATH"] = c.afterHangUp;
   EXPECT_EQ(CallPager(d), c.result);
@@ -80,7 +80,7 @@ TEST_P(PagerResult, EndsTheReadingIsShownAndDecidesTheRecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, PagerResult,
+    , PagerResult,
     testing::Values(ResultCase{"NoCarrier",
                                {{0.5, "\r\nNO CARRIER\r\n"}},
                                44.5,
@@ -161,7 +161,7 @@ struct RetriedPage : CallPagerTest {
   }
 };
 
-TEST_F(RetriedPage, ABusyLineThatClearsMakesTheUsualRecordAndEachWaitIsShown) {
+TEST_F(RetriedPage, BusyThenClearMakesTheUsualRecordWaitsShown) {
   ResultsPerDial({"BUSY", "NO DIAL TONE", "NO CARRIER"});
   EXPECT_EQ(CallPager(d), "NO CARRIER");
   EXPECT_EQ(TimesOf(kDial), (std::vector<double>{30, 72.5, 115}));
@@ -173,7 +173,7 @@ TEST_F(RetriedPage, ABusyLineThatClearsMakesTheUsualRecordAndEachWaitIsShown) {
   EXPECT_EQ(Log(), fake::kSeparator + "Pager was called on 03-05-2026 10:02:10\r\n");
 }
 
-TEST_F(RetriedPage, EveryFailedDialIsAnEventAndTheLastResultIsRecorded) {
+TEST_F(RetriedPage, EachFailedDialIsAnEventLastResultRecorded) {
   ResultsPerDial({"NO DIAL TONE", "BUSY"});
   EXPECT_EQ(CallPager(d), "BUSY");
   std::vector<std::string> texts;
@@ -186,7 +186,7 @@ TEST_F(RetriedPage, EveryFailedDialIsAnEventAndTheLastResultIsRecorded) {
 }
 
 // Between the dials nothing is read: keys wait for the ring watcher, rings belong to the page.
-TEST_F(RetriedPage, KeysAndRingsDuringTheRetriesAreNotTheWatchers) {
+TEST_F(RetriedPage, KeysAndRingsInTheRetriesAreNotTheWatchers) {
   ResultsPerDial({"BUSY", "NO CARRIER"});
   h.world.KeyAt(50, key::kUp);
   modem.DeliverAt(55, "\r\nRING\r\n");
@@ -197,7 +197,7 @@ TEST_F(RetriedPage, KeysAndRingsDuringTheRetriesAreNotTheWatchers) {
   EXPECT_EQ(ReadKey(h.con), key::kUp);
 }
 
-TEST_F(CallPagerTest, AResultBeforeTheHangUpIsFoundAfterItAndThePausesRunInFull) {
+TEST_F(CallPagerTest, ResultBeforeHangUpIsFoundPausesRunInFull) {
   replies[kDial] = {{1, "\r\nNO DIAL TONE\r\n"}};
   replies["ATH"].clear();
   CallPager(d);
@@ -216,7 +216,7 @@ TEST_F(CallPagerTest, KeysTypedDuringThePageAreLeftForTheWatcher) {
   EXPECT_EQ(ReadKey(h.con), 'x');
 }
 
-TEST_F(CallPagerTest, OutputAfterTheResultsChunkStaysForTheWatcher) {
+TEST_F(CallPagerTest, OutputAfterTheResultStaysForTheWatcher) {
   replies["ATH"] = {{0.5, "\r\nNO CARRIER\r\nRING\r\n"}, {1, "RING"}};
   CallPager(d);
   EXPECT_EQ(modem.TakeBytes(), "RING");
@@ -237,7 +237,7 @@ TEST_F(CallPagerTest, LongNumbersAreCutToTheStatusLine) {
   EXPECT_EQ(h.world.events[1].text, "CALLING ; " + dialled);
 }
 
-TEST_F(CallPagerTest, TheCallersDigitsAreDialledAndShownWhereDataHoldsTheMark) {
+TEST_F(CallPagerTest, CallersDigitsAreDialledWhereDataHasTheMark) {
   d.config.Data = "2463%N#";
   CallPager(d, "(555) 123-4567;ATZ");
   EXPECT_EQ(TimesOf("ATDT555,,,24635551234567#"), std::vector<double>{30});

@@ -7,6 +7,7 @@
 
 #include "dispatcher/CallerId.h"
 #include "dispatcher/DialData.h"
+#include "tests/unit/CaseName.h"
 
 namespace zintor {
 namespace {
@@ -170,7 +171,8 @@ void PrintTo(const ReaderCase& c, std::ostream* out) {
 
 class CallerIdForms : public testing::TestWithParam<ReaderCase> {};
 
-TEST_P(CallerIdForms, AreReadHoweverTheBytesAreSplit) {
+// However the bytes are split.
+TEST_P(CallerIdForms, AreRead) {
   const ReaderCase& c = GetParam();
   const Caller& expected = c.expected;
   const std::string& bytes = c.bytes;
@@ -188,12 +190,11 @@ TEST_P(CallerIdForms, AreReadHoweverTheBytesAreSplit) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CallerIdForms, testing::ValuesIn(kReaderCases),
-                         [](const testing::TestParamInfo<ReaderCase>& c) { return c.param.name; });
+INSTANTIATE_TEST_SUITE_P(, CallerIdForms, testing::ValuesIn(kReaderCases), fake::CaseName{});
 
 // The modem's output as the ring watcher is to see it: every byte but the caller-ID lines, so
 // that a line recognised as caller ID is no ring whatever it holds; "RING" in any other line is.
-TEST(CallerIdReader, PassesOnAllButTheCallerIdLinesForTheRingsToBeCountedIn) {
+TEST(CallerIdReader, PassesAllButCallerIdLinesForRingCounting) {
   const struct {
     std::string bytes;
     std::string passed;
@@ -258,7 +259,7 @@ TEST(CallerIdReader, NamesTheCallerForTheRingsLine) {
   }
 }
 
-TEST(DialData, TakesOnlyTheDigitsOfTheCallersNumberWhereTheSettingSaysSo) {
+TEST(DialData, TakesTheCallersDigitsWhereTheSettingSays) {
   const struct {
     const char* name;
     std::string data, number, dialled;
@@ -271,7 +272,7 @@ TEST(DialData, TakesOnlyTheDigitsOfTheCallersNumberWhereTheSettingSaysSo) {
       {"SemicolonAtz", "2463%N", ";ATZ", "2463"},
       {"DigitsAroundACommand", "%N", "5551234;ATH", "5551234"},
       {"Letters", "%N#", "1-800-CALL-NOW 12", "180012#"},
-      {"AtMostTwentyDigits", "%N", Digits(40), Digits(kCallerDigitsLimit)},
+      {"AtMostTwentyDigits", "%N", Digits(25), Digits(20)},
       {"TwentyAfterDroppedCharacters", "%N", "(" + Digits(15) + ")" + Digits(10),
        Digits(15) + Digits(5)},
       {"NotDigitsOfOtherScripts", "%N",

@@ -42,7 +42,7 @@ struct SeriesCase {
 
 class CallerSeries : public CallerWatch, public testing::WithParamInterface<SeriesCase> {};
 
-TEST_P(CallerSeries, DialsOnlyTheCallersDigitsAndCountsTheRingsAsEver) {
+TEST_P(CallerSeries, DialsDigits) {
   const SeriesCase& c = GetParam();
   d.config.Data = c.data;
   modem.DeliverAt(2, kRing);
@@ -59,7 +59,7 @@ TEST_P(CallerSeries, DialsOnlyTheCallersDigitsAndCountsTheRingsAsEver) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, CallerSeries,
+    , CallerSeries,
     testing::Values(
         SeriesCase{"Number",
                    "2463%N",
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"\r\n801D0108313231333037343502073535353132333407084A4F484E20444F451B\r\n", kRing},
             "ATDT555,,,24635551234",
             "RINGS 2 of 2 from 5551234 JOHN DOE"},
-        SeriesCase{"UnformattedMessageFailingItsCheck",
+        SeriesCase{"UnformattedFailingItsCheck",
                    "2463%N",
                    {"\r\n040F313231333037343535353531323334EE\r\n", kRing},
                    "ATDT555,,,2463",
@@ -169,7 +169,7 @@ struct ForgetCase {
 
 class CallerForgotten : public CallerWatch, public testing::WithParamInterface<ForgetCase> {};
 
-TEST_P(CallerForgotten, OnceAPageEndsOrTheUserLeaves) {
+TEST_P(CallerForgotten, AfterPageOrLeave) {
   const ForgetCase& c = GetParam();
   d.config.Data = "2463%N";
   d.RingsNeeded = c.ringsNeeded;
@@ -180,7 +180,7 @@ TEST_P(CallerForgotten, OnceAPageEndsOrTheUserLeaves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, CallerForgotten,
+    , CallerForgotten,
     testing::Values(
         ForgetCase{"AfterAPageByRings",
                    2,
@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{40, "ATDT555,,,2463"}}},
         // No ring for 10 s ends the series: the next call pages without the last one's caller;
         // the ring count goes on as ever.
-        ForgetCase{"AfterTenSecondsWithoutARing",
+        ForgetCase{"TenSecondsWithoutARing",
                    2,
                    {{2, kRing}, {3, kBlock}, {23, kRing}},
                    {{200, key::kEsc}},
@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    {{50, "ATDT555,,,24635551234"}}},
         ForgetCase{
-            "NotTheNextCallsBlockBeforeItsFirstRing",
+            "KeepsTheNextCallsBlock",
             2,
             {{2, kRing}, {3, kBlock}, {30, "\r\nNMBR = 5559876\r\n"}, {30.5, kRing}, {36, kRing}},
             {{200, key::kEsc}},

@@ -76,7 +76,7 @@ std::string PanelRows(const ScreenImage& image) {
   return out;
 }
 
-TEST_F(ConfigEditorTest, PanelShowsEverySettingIn17CellsAndTheHintWhileEditing) {
+TEST_F(ConfigEditorTest, PanelShowsSettingsIn17CellsAndTheHint) {
   EXPECT_FALSE(Edit({}));
   EXPECT_EQ(PanelRows(Shown()),
             "╔══╡PAGER.DAT╞════════════╗   YYYYYYYYYYYYYYYYYYYYYYYYYYY..\n"
@@ -137,7 +137,7 @@ TEST_F(ConfigEditorTest, FieldsFollowEachOtherRoundBothEnds) {
   }
 }
 
-TEST_F(ConfigEditorTest, EscOrF10EndsEditingFromEveryFieldKeepingItsEdit) {
+TEST_F(ConfigEditorTest, EscOrF10EndsEditingAnyFieldKeepingIt) {
   const std::vector<std::string> texts = {"COM1",      "9600", "555-1234,,,", "5551212",
                                           "Pager.log", " 5",   "ATZ"};
   for (KeyCode end : {key::kEsc, key::kF10}) {
@@ -208,7 +208,7 @@ TEST_F(ConfigEditorTest, TheSaveQuestionTakesOnlyYOrN) {
   }
 }
 
-TEST_F(ConfigEditorTest, DelayFollowedByAWordMovesTheWordIntoInit) {
+TEST_F(ConfigEditorTest, DelayFollowedByAWordMovesItIntoInit) {
   // The Delay field starts as a blank and 5, in the cells where the panel shows the number.
   EXPECT_FALSE(Edit({key::kTab, key::kTab, key::kTab, key::kTab, key::kTab}));
   EXPECT_EQ(Value(6), fake::CellsText(panel, 14, 61, 77));

@@ -69,7 +69,7 @@ TEST_F(EventLines, AWholePageWithoutATerminal) {
   EXPECT_EQ(Log(), fake::kSeparator + "Pager was called on 03-05-2026 10:00:28\r\n");
 }
 
-TEST_F(EventLines, ARefusedInitialisationWithoutAKeyboardEndsTheRunAsAFailure) {
+TEST_F(EventLines, RefusedInitWithoutKeyboardEndsAsFailure) {
   files.Write("pager.dat", Settings());
   h.world.interactive = false;
   replies["ATZ"] = {{0.05, "\r\nERROR\r\n"}};
@@ -110,7 +110,7 @@ TEST_F(EventLines, TheFatalReportIsAnError) {
 // The service manager hears the status line's texts, that zintor is ready once it waits for
 // rings, that it is alive at the watchdog's pace whenever the ring wait is idle (not during a
 // page), and that it stops.
-TEST_F(EventLines, TheServiceManagerHearsReadyStatusAliveAndStopping) {
+TEST_F(EventLines, ServiceManagerHearsReadyStatusAliveStopping) {
   files.Write("pager.dat", Settings());
   h.world.aliveEvery = std::chrono::seconds(10);
   modem.DeliverAt(5, "\r\nRING\r\n");
@@ -168,7 +168,7 @@ const std::string kLongNumber = "12345678901234567";
 const std::string kLongData = "98765432109876543";
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, EventRun,
+    , EventRun,
     testing::Values(
         // Started to wait at once with the keys redirected: the keys typed are never read, and
         // after the modem's refusal the run ends, since nobody can use the menu.

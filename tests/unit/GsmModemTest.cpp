@@ -78,7 +78,7 @@ TEST(GsmModem, HearsEachMessageWithItsEnd) {
                                       "AT+CMGS=\"5551234\"", "No\x1B"}));
 }
 
-TEST(GsmModem, AnswersTheNextMessagesAsToldThenTheStandingAnswer) {
+TEST(GsmModem, AnswersNextMessagesAsToldThenTheStandingOne) {
   HayesModem modem = GsmModem();
   modem.nextSmsAnswers = {"500", "", "ERROR"};
   Feed(modem, kTextMode);

@@ -72,7 +72,7 @@ TEST(HayesModem, SendsTheFinalResultItWasGivenOrNone) {
   EXPECT_EQ(Feed(numeric, "ATV0\rATD1\r+++ATH\r").sent, "ATV0\r0\rATD1\r0\rATH\r0\r7\r");
 }
 
-TEST(HayesModem, EndsEachDialWithTheNextResultInTurnThenTheStandingOne) {
+TEST(HayesModem, EndsEachDialWithTheNextResultTheLastStands) {
   HayesModem modem;
   modem.nextResults = {"BUSY", "", "NO DIAL TONE"};
   const std::string call = "ATD1\r+++ATH\r";
@@ -104,7 +104,7 @@ TEST(HayesModem, HearsEachCommandOnceAsTyped) {
   EXPECT_EQ(heard.commands, (std::vector<std::string>{"ATZ", "ATDT5", "+++++", "ATH"}));
 }
 
-TEST(HayesModem, TheFarEndDroppingTheCallEndsItWithTheFinalResult) {
+TEST(HayesModem, FarEndDroppingTheCallEndsItWithAResult) {
   HayesModem modem;
   modem.finalResult = "NO DIAL TONE";
   EXPECT_EQ(DropCall(modem), "");  // on hook: nothing to drop
@@ -114,7 +114,7 @@ TEST(HayesModem, TheFarEndDroppingTheCallEndsItWithTheFinalResult) {
   EXPECT_EQ(Feed(modem, "+++++\rATH\r").sent, "+++++\rATH\r\r\nOK\r\n");
 }
 
-TEST(HayesModem, DtrDroppingBringsBackAFreshModemWithItsBehaviour) {
+TEST(HayesModem, DtrDropBringsBackAFreshModemWithItsBehaviour) {
   HayesModem modem;
   modem.finalResult = "BUSY";
   modem.refused = {"ATZ"};

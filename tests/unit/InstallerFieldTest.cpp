@@ -11,7 +11,7 @@ struct TextCase {
   std::string text;
 };
 
-TEST(InstallerField, TextFieldsTakeOneFieldAndRefuseWhatFollowsIt) {
+TEST(InstallerField, TextFieldsTakeOneFieldAndRefuseTheRest) {
   const TextCase cases[] = {
       {"9600", true, "9600"},
       {"  9600  ", true, "9600"},    // blanks around the field are dropped
@@ -49,7 +49,7 @@ struct NumberCase {
   int number;
 };
 
-TEST(InstallerField, NumericFieldsAreDecimalNumbersRoundedHalfToEvenWithinSixteenBits) {
+TEST(InstallerField, NumericFieldsRoundHalfToEvenIn16Bits) {
   const NumberCase cases[] = {
       {"30", true, false, 30},
       {" 30", true, false, 30},

@@ -87,7 +87,7 @@ constexpr const char* kFirstPassSettings =
     "COM2\r\n9600\r\n555-1234,,,,98\r\n 5551212, \"x\"\r\nPager.log\r\n 30 \r\nATZ,X1\r\n";
 constexpr const char* kEmptySettings = "COM1\r\n\r\n\r\n\r\nPager.log\r\n 0 \r\n\r\n";
 
-TEST_F(InstallerPass, TheConfirmationScreenKeepsTheRefusalsAndShowsTheDestination) {
+TEST_F(InstallerPass, ConfirmationKeepsRefusalsShowsDestination) {
   TypeFirstPass();
   Run();
   EXPECT_EQ(Settings(), kFirstPassSettings);
@@ -104,7 +104,7 @@ TEST_F(InstallerPass, TheConfirmationScreenKeepsTheRefusalsAndShowsTheDestinatio
   EXPECT_FALSE(h.con.screen.cursorVisible);
 }
 
-TEST_F(InstallerPass, YesCopiesThenRunsTheSecondCommandAndEndsWithTheClosingLines) {
+TEST_F(InstallerPass, YesCopiesRunsTheSecondCommandAndCloses) {
   TypeFirstPass();
   h.world.Type("Y");
   std::vector<std::string> screensAtRun, settingsAtRun;
@@ -142,7 +142,7 @@ TEST_F(InstallerPass, NoStartsAFreshPassWithANewSettingsFile) {
   EXPECT_EQ(commands.lines, (std::vector<std::string>{"Copy *.* /opt/zintor", "CCD /opt/zintor"}));
 }
 
-TEST_F(InstallerPass, EmptyDestinationGivesBareCommandsAndStillTheClosingLines) {
+TEST_F(InstallerPass, EmptyDestinationGivesBareCommands) {
   TypeShortPass("");
   h.world.Type("y");
   Run();
@@ -150,7 +150,7 @@ TEST_F(InstallerPass, EmptyDestinationGivesBareCommandsAndStillTheClosingLines) 
   EXPECT_EQ(ScreenText(h.world.shown, 1, 3), "ZINTOR now installed on\nType Zintor to run\n");
 }
 
-TEST_F(InstallerPass, OnlyACopyThatCopiedEveryFileEndsAsAnInstallation) {
+TEST_F(InstallerPass, OnlyACopyOfEveryFileEndsAsInstalled) {
   const struct {
     const char* failing;  // the command line that reports it did not do all it was asked
     int status;
@@ -185,7 +185,7 @@ TEST_F(InstallerPass, OnlyACopyThatCopiedEveryFileEndsAsAnInstallation) {
   }
 }
 
-TEST_F(InstallerPass, ALongDestinationLeavesTheWindowWholeAndNothingOfItsTyping) {
+TEST_F(InstallerPass, LongDestinationLeavesTheWindowWhole) {
   const struct {
     std::size_t length;
     int indent;  // of the confirmation line
@@ -205,7 +205,7 @@ TEST_F(InstallerPass, ALongDestinationLeavesTheWindowWholeAndNothingOfItsTyping)
   }
 }
 
-TEST_F(InstallerPass, ASettingsFileThatCannotBeCreatedEndsInTheNumberedReport) {
+TEST_F(InstallerPass, UncreatableSettingsEndInTheNumberedReport) {
   h.world.files.AddFolder("PAGER.DAT");
   h.world.KeyAt(5, 'k');
   EXPECT_EQ(RunInstaller(installer), 1);
@@ -216,7 +216,7 @@ TEST_F(InstallerPass, ASettingsFileThatCannotBeCreatedEndsInTheNumberedReport) {
   EXPECT_TRUE(commands.lines.empty());
 }
 
-TEST(InstallerFiles, ASettingsFileThatCannotBeWrittenEndsInItsNumberedReportAndCopiesNothing) {
+TEST(InstallerFiles, UnwritableSettingsEndInReportCopyNothing) {
   using Call = fake::MemoryFileSystem::Call;
   const struct {
     Call call;
@@ -241,7 +241,7 @@ TEST(InstallerFiles, ASettingsFileThatCannotBeWrittenEndsInItsNumberedReportAndC
   }
 }
 
-TEST_F(InstallerPass, ACommandProcessorThatCannotBeStartedEndsInTheNumberedReport) {
+TEST_F(InstallerPass, UnstartableCommandsEndInTheNumberedReport) {
   TypeShortPass("");
   h.world.Type("y");
   h.world.interactive = false;

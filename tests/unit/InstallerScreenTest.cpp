@@ -23,7 +23,7 @@ struct Placement {
 
 // Each text on a row full of X: the blanks in front of it and the text replace the X from
 // column 5 on, nothing after it changes, and the cursor stays just after it.
-TEST_F(InstallerScreen, AskSettingCentresOverSeventyColumnsWithHalvesToEven) {
+TEST_F(InstallerScreen, AskSettingCentresInSeventyColumnsToEven) {
   const Placement cases[] = {
       {"Zintor Install Program", 29},
       {"What Com Port will you use (1 or 2)", 23},
@@ -64,14 +64,14 @@ TEST_F(InstallerScreen, AskSettingCentresOverSeventyColumnsWithHalvesToEven) {
   }
 }
 
-TEST_F(InstallerScreen, AskSettingStartsATextTooLongToCentreInColumnFiveAndRunsOn) {
+TEST_F(InstallerScreen, AskSettingStartsLongTextsInColumnFive) {
   const std::string text = "To: " + std::string(80, 'd');
   AskSetting(installer, 9, text);
   EXPECT_EQ(RowText(h.con.screen, 9), "    To: " + std::string(72, 'd'));
   EXPECT_EQ(fake::CellsText(h.con.screen, 10, 1, 9), std::string(8, 'd') + " ");
 }
 
-TEST_F(InstallerScreen, TypedLineEchoesPrintableKeysAndBackspaceTakesBackTheLast) {
+TEST_F(InstallerScreen, TypedLineEchoesKeysAndBackspaceTakesBack) {
   Locate(h.con, 10, 41);
   h.world.Type("55x");
   h.world.Keys({key::kBackspace, key::kEsc, key::kUp, key::kTab, 7, key::kLoneAlt});
@@ -115,7 +115,7 @@ TEST_F(InstallerScreen, BackspaceReachesBackOverTheEndOfTheRow) {
 
 // Rows 8 to 10 full of X: a typed line from column 58 of row 8 keeps to the window's inside
 // (columns 5-73) and leaves the rest, the frame's columns among them, as they were.
-TEST_F(InstallerScreen, ALongTypedLineRunsOnInsideTheWindowAndIsTakenOffWhenItEnds) {
+TEST_F(InstallerScreen, LongTypedLineRunsOnInsideTheWindow) {
   const std::string xs(80, 'X');
   for (const int row : {8, 9, 10}) {
     Locate(h.con, row, 1);
@@ -146,7 +146,7 @@ TEST_F(InstallerScreen, TypedLineTakesAtMost255Characters) {
   EXPECT_EQ(ReadTypedLine(installer), std::string(kMaxTypedLine, 'z'));
 }
 
-TEST_F(InstallerScreen, RefusedFieldBringsRedoFromStartOnTheNextRowAndAskAgain) {
+TEST_F(InstallerScreen, RefusedFieldBringsRedoOnTheNextRow) {
   Locate(h.con, 9, 40);
   h.world.Type("AT,X\r\"AT,X\"\r");
   EXPECT_EQ(FieldEntry(installer), "AT,X");
@@ -156,7 +156,7 @@ TEST_F(InstallerScreen, RefusedFieldBringsRedoFromStartOnTheNextRowAndAskAgain) 
   EXPECT_EQ(CursorColumn(h.con), 1);
 }
 
-TEST_F(InstallerScreen, NumberOutOfRangeBringsRedoFromStartAfterAnEmptyRow) {
+TEST_F(InstallerScreen, OutOfRangeBringsRedoAfterAnEmptyRow) {
   Locate(h.con, 9, 41);
   h.world.Type("40000\r12abc\r-5\r");
   EXPECT_EQ(NumericFieldEntry(installer), -5);
@@ -194,7 +194,7 @@ TEST_F(InstallerScreen, PortQuestionReactsOnlyToOneAndTwo) {
   EXPECT_FALSE(h.con.screen.cursorVisible);
 }
 
-TEST_F(InstallerScreen, ClosingLinesMoveTheDestinationDownWhenItDoesNotFitOnTheFirstRow) {
+TEST_F(InstallerScreen, ClosingLinesMoveALongDestinationDown) {
   const std::string d56(56, 'p'), d57(57, 'q');
   ShowClosing(installer, d56);
   EXPECT_EQ(fake::ScreenText(h.con.screen, 1, 3),

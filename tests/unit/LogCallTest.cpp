@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "tests/unit/WorkingMode.h"
 
@@ -41,7 +42,7 @@ TEST_F(LogCallTest, ALogThatCannotBeReadGetsTheRecordAtItsEnd) {
   EXPECT_EQ(Log(), "old\r\n\x1A" + kSeparator + "Pager was called on 03-05-2026 10:00:00\r\n");
 }
 
-TEST_F(LogCallTest, ALogKeptLockedByAnotherProgramGetsTheRecordAtItsEndAndSaysSo) {
+TEST_F(LogCallTest, LogKeptLockedGetsTheRecordAtItsEndAndSaysSo) {
   files.Write("Pager.log", "old\r\n\x1A");
   files.keptLocked.insert("Pager.log");
   LogCall(d);
@@ -55,7 +56,7 @@ TEST_F(LogCallTest, ALogKeptLockedByAnotherProgramGetsTheRecordAtItsEndAndSaysSo
                  EventLevel::kWarning}}));
 }
 
-TEST_F(LogCallTest, APageThatNeverGotThroughIsRecordedAsNotReachedWithItsLastResult) {
+TEST_F(LogCallTest, UnreachedPageIsRecordedWithItsLastResult) {
   LogCall(d, "NO DIAL TONE");
   EXPECT_EQ(Log(), kSeparator + "Pager NOT reached on 03-05-2026 10:00:00 (NO DIAL TONE)\r\n");
   EXPECT_EQ(
@@ -73,7 +74,7 @@ struct TimeCase {
 class LoggedTime : public fake::WorkingMode, public testing::WithParamInterface<TimeCase> {};
 
 // The event line is stamped with the record's instant: they never differ by a second.
-TEST_P(LoggedTime, IsRoundedToTheNearestSecondWithinItsDayForTheRecordAndItsEvent) {
+TEST_P(LoggedTime, RoundsRecordAndEventAlike) {
   h.world.start = GetParam().now;
   LogCall(d);
   EXPECT_EQ(Log(), kSeparator + "Pager was called on " + GetParam().written + "\r\n");
@@ -82,13 +83,20 @@ TEST_P(LoggedTime, IsRoundedToTheNearestSecondWithinItsDayForTheRecordAndItsEven
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, LoggedTime,
+    , LoggedTime,
     testing::Values(TimeCase{{2026, 12, 31, 23, 59, 59, 40}, "12-31-2026 23:59:59", -0.4},
                     TimeCase{{2026, 12, 31, 23, 59, 59, 60}, "12-31-2026 23:59:59", -0.6},
                     TimeCase{{2026, 3, 5, 14, 5, 9, 62}, "03-05-2026 14:05:10", 0.38},
                     TimeCase{{2026, 3, 5, 14, 5, 9, 49}, "03-05-2026 14:05:09", -0.49},
                     TimeCase{{2026, 3, 5, 10, 59, 59, 50}, "03-05-2026 11:00:00", 0.5},
-                    TimeCase{{2026, 1, 9, 0, 0, 0, 0}, "01-09-2026 00:00:00", 0}));
+                    TimeCase{{2026, 1, 9, 0, 0, 0, 0}, "01-09-2026 00:00:00", 0}),
+    [](const testing::TestParamInfo<TimeCase>& c) {
+      const DateTime& now = c.param.now;
+      char name[32];
+      std::snprintf(name, sizeof name, "At%02d%02d%02d_%02d", now.hour, now.minute, now.second,
+                    now.hundredths);
+      return std::string(name);
+    });
 
 using Call = MemoryFileSystem::Call;
 
@@ -102,7 +110,7 @@ struct FailureCase {
 
 class LogFailure : public fake::WorkingMode, public testing::WithParamInterface<FailureCase> {};
 
-TEST_P(LogFailure, EndsWithTheMessageOfItsCauseAndLeavesTheLogAsItWas) {
+TEST_P(LogFailure, EndsInItsMessageLogUntouched) {
   files.AddFolder("folder.log");
   files.Write("Pager.log", "old\r\n");
   if (GetParam().error != 0) files.Fail(GetParam().call, GetParam().error);
@@ -113,7 +121,7 @@ TEST_P(LogFailure, EndsWithTheMessageOfItsCauseAndLeavesTheLogAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, LogFailure,
+    , LogFailure,
     testing::Values(
         FailureCase{"Empty", "", "Bad file name or number in LogCall"},
         FailureCase{"TooLong", std::string(300, 'x'),

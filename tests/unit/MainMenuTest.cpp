@@ -160,7 +160,7 @@ TEST(MainMenu, LoneAltAndCtrlReleasesDoNothing) {
   EXPECT_TRUE(m.h.world.serial.IsOpen());
 }
 
-TEST(MainMenu, WaitForCallsInEitherCaseThenClosesWhatTheWatcherLeftOpen) {
+TEST(MainMenu, WaitInEitherCaseThenClosesWhatIsLeftOpen) {
   for (KeyCode k : {KeyCode{'W'}, KeyCode{'w'}}) {
     Menu m;
     m.h.world.Keys({k});

@@ -39,7 +39,7 @@ struct InitSilenceCase {
 class InitSilence : public ModemLivenessTest,
                     public testing::WithParamInterface<InitSilenceCase> {};
 
-TEST_P(InitSilence, IsAFatalTimeoutAfterTenSecondsOnlyWithoutAKeyboard) {
+TEST_P(InitSilence, IsFatalOnlyWithoutKeys) {
   const InitSilenceCase& c = GetParam();
   replies["ATZ"] = c.answer;
   if (c.keyboard) {
@@ -56,7 +56,7 @@ TEST_P(InitSilence, IsAFatalTimeoutAfterTenSecondsOnlyWithoutAKeyboard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, InitSilence,
+    , InitSilence,
     testing::Values(
         InitSilenceCase{"Silent", {}, false, "Device timeout in WaitForCalls", 10},
         // A modem left answering in numbers, or echoing only: neither OK nor ERROR.
@@ -66,10 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
             "EchoOnly", {{0.1, "ATZ\r"}, {9, "\r\n"}}, false, "Device timeout in WaitForCalls", 10},
         // Accepted: the ring wait runs (with its probes) until the script ends.
         InitSilenceCase{"OkJustInTime", {{9.99, "OK\r\n"}}, false, "", 1811.29},
-        InitSilenceCase{"WithAKeyboardItWaitsForEsc", {}, true, "no error", 1502}),
+        InitSilenceCase{"WithKeysItWaitsForEsc", {}, true, "no error", 1502}),
     fake::CaseName{});
 
-TEST_F(ModemLivenessTest, TheTimeoutEndsAServiceRunWithExitStatusOne) {
+TEST_F(ModemLivenessTest, TimeoutEndsAServiceRunWithStatusOne) {
   files.Write("pager.dat", "COM1\r\n2400\r\n555,,,\r\n246\r\nPager.log\r\n 5 \r\nATZ\r\n");
   replies["ATZ"].clear();
   EXPECT_EQ(RunDispatcher(d, "/W"), 1);
@@ -78,7 +78,7 @@ TEST_F(ModemLivenessTest, TheTimeoutEndsAServiceRunWithExitStatusOne) {
   EXPECT_FALSE(modem.IsOpen());
 }
 
-TEST_F(ModemLivenessTest, SilenceInTheRingWaitIsProbedEveryTenMinutesAtOneWakeUpEach) {
+TEST_F(ModemLivenessTest, ProbesTenMinuteSilencesAtOneWakeUpEach) {
   EXPECT_EQ(Run(), "");
   // The ring wait starts at 1.05; each answer starts the silence anew.
   EXPECT_EQ(TimesOf("AT"), (std::vector<double>{601.05, 1201.15, 1801.25}));
@@ -87,7 +87,7 @@ TEST_F(ModemLivenessTest, SilenceInTheRingWaitIsProbedEveryTenMinutesAtOneWakeUp
   EXPECT_EQ(StatusHistory().back(), kWaiting) << "a probe shows nothing";
 }
 
-TEST_F(ModemLivenessTest, AnyByteFromTheModemIsAnAnswerAndARingIsCountedAtOnce) {
+TEST_F(ModemLivenessTest, AnyByteAnswersAndARingCountsAtOnce) {
   d.RingsNeeded = 3;
   replies["AT"].clear();
   modem.DeliverAt(300, "\r\nRING\r\n");    // the silence starts anew: the probe comes at 900
@@ -113,7 +113,7 @@ TEST_F(ModemLivenessTest, APageCountsAsHearingTheModem) {
   EXPECT_EQ(TimesOf("AT"), (std::vector<double>{744.6, 1344.7, 1944.8}));
 }
 
-TEST_F(ModemLivenessTest, WithAKeyboardSilenceIsNeverProbedAndWakesNothing) {
+TEST_F(ModemLivenessTest, WithKeysSilenceNeitherProbesNorWakes) {
   d.NoKeyboard = false;
   h.world.interactive = true;
   h.world.KeyAt(1900, key::kEsc);

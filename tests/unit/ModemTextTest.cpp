@@ -58,7 +58,7 @@ std::string Repeat(const std::string& piece, int times) {
   return out;
 }
 
-TEST(ResponseBuffer, CountsEveryRingAsTheWholeTextWouldAndStaysWithinItsLimit) {
+TEST(ResponseBuffer, CountsRingsAsTheWholeTextWouldInItsLimit) {
   const std::vector<std::string> pieces = {"R",
                                            "I",
                                            "N",
@@ -120,7 +120,7 @@ TEST(ResponseBuffer, AFloodOfRingsIsHeldAsANumber) {
   EXPECT_FALSE(TakeRing(r));
 }
 
-TEST(LineBuffer, EndsWhereTheWholeTextWouldAndStaysWithinItsLimit) {
+TEST(LineBuffer, EndsWhereTheWholeTextWouldWithinItsLimit) {
   const std::vector<std::string> pieces = {"\r",
                                            "\r\n",
                                            "x",

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/fakes/Harness.h"
+#include "tests/unit/CaseName.h"
 #include "toolkit/Pause.h"
 #include "toolkit/ReadKey.h"
 
@@ -42,23 +43,22 @@ TEST_P(Latches, ReportLoneAltAndCtrlOnRelease) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, Latches,
-    testing::Values(
-        LatchCase{"nothing", {{0, 0, 0}, {0, 0, 0}}},
-        LatchCase{"lone Alt", {{kAlt, 0, 0}, {kAlt, 0, 0}, {0, 0, 256}, {0, 0, 0}}},
-        LatchCase{"lone Ctrl", {{kCtrl, 0, 0}, {0, 0, 257}, {0, 0, 0}}},
-        LatchCase{"Alt+Q then Alt held", {{kAlt, -16, -16}, {kAlt, 0, 0}, {0, 0, 256}}},
-        LatchCase{"Alt+Q released at once", {{kAlt, 0, 0}, {kAlt, -16, -16}, {0, 0, 0}}},
-        LatchCase{"Ctrl+A keeps the Ctrl latch", {{kCtrl, 0, 0}, {kCtrl, 1, 1}, {0, 0, 257}}},
-        LatchCase{"Alt and Ctrl together", {{kBoth, 0, 0}, {0, 0, 256}, {0, 0, 0}}},
-        LatchCase{"Alt released first",
-                  {{kBoth, 0, 0}, {kCtrl, 0, 0}, {0, 0, 256}, {0, 0, 257}, {0, 0, 0}}},
-        LatchCase{"Ctrl, then Alt added, both released",
-                  {{kCtrl, 0, 0}, {kBoth, 0, 0}, {0, 0, 256}, {0, 0, 257}}},
-        LatchCase{"Ctrl and Alt come and go between two polls",
-                  {{kCtrl, 0, 0}, {0, 0, 257}, {0, 0, 0}}},
-        LatchCase{"an extended key clears only the Alt latch",
-                  {{kBoth, 0, 0}, {kCtrl, 0, 0}, {kCtrl, -72, -72}, {0, 0, 257}}}));
+    , Latches,
+    testing::Values(LatchCase{"Nothing", {{0, 0, 0}, {0, 0, 0}}},
+                    LatchCase{"LoneAlt", {{kAlt, 0, 0}, {kAlt, 0, 0}, {0, 0, 256}, {0, 0, 0}}},
+                    LatchCase{"LoneCtrl", {{kCtrl, 0, 0}, {0, 0, 257}, {0, 0, 0}}},
+                    LatchCase{"AltQThenAltHeld", {{kAlt, -16, -16}, {kAlt, 0, 0}, {0, 0, 256}}},
+                    LatchCase{"AltQReleasedAtOnce", {{kAlt, 0, 0}, {kAlt, -16, -16}, {0, 0, 0}}},
+                    LatchCase{"CtrlAKeepsCtrl", {{kCtrl, 0, 0}, {kCtrl, 1, 1}, {0, 0, 257}}},
+                    LatchCase{"AltAndCtrl", {{kBoth, 0, 0}, {0, 0, 256}, {0, 0, 0}}},
+                    LatchCase{"AltReleasedFirst",
+                              {{kBoth, 0, 0}, {kCtrl, 0, 0}, {0, 0, 256}, {0, 0, 257}, {0, 0, 0}}},
+                    LatchCase{"CtrlThenAltAdded",
+                              {{kCtrl, 0, 0}, {kBoth, 0, 0}, {0, 0, 256}, {0, 0, 257}}},
+                    LatchCase{"BothBetweenPolls", {{kCtrl, 0, 0}, {0, 0, 257}, {0, 0, 0}}},
+                    LatchCase{"ExtendedClearsAlt",
+                              {{kBoth, 0, 0}, {kCtrl, 0, 0}, {kCtrl, -72, -72}, {0, 0, 257}}}),
+    fake::CaseName{});
 
 TEST(Pause, WaitsTheTimeOnTheMonotonicClock) {
   fake::Harness h;

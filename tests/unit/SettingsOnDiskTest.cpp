@@ -44,7 +44,7 @@ struct SettingsOnDisk : testing::Test {
   Dispatcher d{h.con, h.world.serial, files, h.world};
 };
 
-TEST_F(SettingsOnDisk, WithTwoFilesOfOneNameInDifferentCaseAnEditIsSavedWhereItIsReadAgain) {
+TEST_F(SettingsOnDisk, EditIsSavedWhereItIsReadAmongCaseVariants) {
   folder.Write("PAGER.DAT", SettingsWithData("2463"));
   folder.Write("pager.dat", SettingsWithData("9999"));
   LoadConfig(d);
@@ -81,7 +81,7 @@ TEST_F(SettingsOnDisk, AHugeSettingsFileIsReadInBoundedMemory) {
   EXPECT_LT(grown, 1024u) << "KiB more resident while reading a 102 MiB settings file";
 }
 
-TEST_F(SettingsOnDisk, ASettingsFileThatIsNotARegularFileEndsInTheReportAtOnce) {
+TEST_F(SettingsOnDisk, NotARegularFileEndsInTheReportAtOnce) {
   const struct {
     const char* kind;
     std::function<void()> make;  // puts it under the name pager.dat

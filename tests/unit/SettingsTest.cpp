@@ -9,6 +9,8 @@ using namespace std::string_literals;
 #include "platform/process/FatalError.h"
 #include "tests/fakes/Failure.h"
 #include "tests/fakes/Harness.h"
+#include "tests/fakes/MemoryFileSystem.h"
+#include "tests/unit/CaseName.h"
 
 namespace zintor {
 namespace {
@@ -17,6 +19,13 @@ std::string Lines(std::initializer_list<std::string> lines) {
   std::string out;
   for (const auto& l : lines) out += l + "\r\n";
   return out;
+}
+
+// Reads the settings from a file holding `data`, as LoadConfig does.
+void ParseConfig(const std::string& data, PagerConfig& config) {
+  fake::MemoryFileSystem files;
+  files.Write("PAGER.DAT", data);
+  ReadConfig(*files.OpenForReading("PAGER.DAT"), config);
 }
 
 // A settings file with `delayLine` as its sixth line and "ATZ" as its seventh.
@@ -59,7 +68,7 @@ TEST_P(DelayLine, DecidesDelayAndSometimesInit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, DelayLine,
+    , DelayLine,
     testing::Values(DelayCase{"5", 5, "ATZ"}, DelayCase{"   5   ", 5, "ATZ"},
                     DelayCase{"", 0, "ATZ"}, DelayCase{"abc", 0, "ATZ"}, DelayCase{"5x", 5, "ATZ"},
                     DelayCase{"2.5", 2, "ATZ"}, DelayCase{"3.5", 4, "ATZ"},
@@ -68,11 +77,12 @@ INSTANTIATE_TEST_SUITE_P(
                     DelayCase{"5,ATX1", 5, "ATX1"}, DelayCase{"5,", 5, ""},
                     DelayCase{"5   ,  AT", 5, "  AT"}, DelayCase{"1.5E1", 15, "ATZ"},
                     DelayCase{"&H1F", 31, "ATZ"}, DelayCase{"&o17", 15, "ATZ"},
-                    DelayCase{".5", 0, "ATZ"}, DelayCase{"+7", 7, "ATZ"}));
+                    DelayCase{".5", 0, "ATZ"}, DelayCase{"+7", 7, "ATZ"}),
+    fake::LineName{});
 
 // Numbers far longer than any real holds are read as all their digits say, rounded as a
 // single-precision real would hold them.
-TEST(LoadSettings, LongNumbersAreReadAsTheWholeOfTheirDigitsSays) {
+TEST(LoadSettings, LongNumbersAreReadAsAllTheirDigitsSay) {
   const std::string zeros(1000, '0');
   const struct {
     std::string line;
@@ -100,6 +110,7 @@ TEST(LoadSettings, LongNumbersAreReadAsTheWholeOfTheirDigitsSays) {
 }
 
 struct FailCase {
+  const char* name;
   std::string data;
   const char* message;
 };
@@ -117,15 +128,21 @@ TEST_P(BrokenFile, EndsInItsMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, BrokenFile,
-    testing::Values(
-        FailCase{"", "Input past end of file"},
-        FailCase{Lines({"COM1", "9600", "5", "6", "log", "0"}), "Input past end of file"},
-        FailCase{"COM1\n9600\n5\n6\nlog\n0\nAT\n", "Input past end of file"},
-        FailCase{"COM1\r\n9600\r\n5\x1A\r\n6\r\nlog\r\n0\r\nAT\r\n", "Input past end of file"},
-        FailCase{WithDelayLine("32768"), "Overflow"}, FailCase{WithDelayLine("-32769"), "Overflow"},
-        FailCase{WithDelayLine("1E10"), "Overflow"}, FailCase{WithDelayLine("&H10000"), "Overflow"},
-        FailCase{Lines({"COM1", "9600", "5", "6", "log"}) + "  ", "Input past end of file"}));
+    , BrokenFile,
+    testing::Values(FailCase{"Empty", "", "Input past end of file"},
+                    FailCase{"SixLines", Lines({"COM1", "9600", "5", "6", "log", "0"}),
+                             "Input past end of file"},
+                    FailCase{"LfLineEnds", "COM1\n9600\n5\n6\nlog\n0\nAT\n",
+                             "Input past end of file"},
+                    FailCase{"MarkInLine3", "COM1\r\n9600\r\n5\x1A\r\n6\r\nlog\r\n0\r\nAT\r\n",
+                             "Input past end of file"},
+                    FailCase{"Delay32768", WithDelayLine("32768"), "Overflow"},
+                    FailCase{"DelayMinus32769", WithDelayLine("-32769"), "Overflow"},
+                    FailCase{"Delay1E10", WithDelayLine("1E10"), "Overflow"},
+                    FailCase{"DelayAmpH10000", WithDelayLine("&H10000"), "Overflow"},
+                    FailCase{"BlanksForDelay", Lines({"COM1", "9600", "5", "6", "log"}) + "  ",
+                             "Input past end of file"}),
+    fake::CaseName{});
 
 TEST(LoadSettings, LineEndsAndSpecialBytes) {
   PagerConfig c;
@@ -161,7 +178,7 @@ TEST_F(SaveSettings, WritesTheTextsAsTheyAreAndReloads) {
   EXPECT_EQ(files.opened, (std::vector<std::string>{"replace PAGER.DAT", "read PAGER.DAT"}));
 }
 
-TEST_F(SaveSettings, AFailedSaveEndsInItsReportAndKeepsTheOldFile) {
+TEST_F(SaveSettings, FailedSaveEndsInItsReportAndKeepsTheOld) {
   const struct {
     int error;
     const char* report;

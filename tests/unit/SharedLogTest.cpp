@@ -34,7 +34,7 @@ int LogPages(int hour, int count) {
   return 0;
 }
 
-TEST(SharedLog, RecordsFromSeveralProcessesAtOnceAllArriveWholeAndNoneIsLost) {
+TEST(SharedLog, RecordsFromSeveralProcessesArriveWhole) {
   fake::TempFolder folder{true};
   folder.Write("shared.log", "earlier\r\n\x1A");  // the first record takes the mark's place
   // Every process waits at the gate until all have started, then they log together.

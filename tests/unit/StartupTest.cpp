@@ -3,6 +3,7 @@
 #include "dispatcher/Dispatcher.h"
 #include "tests/fakes/Harness.h"
 #include "tests/fakes/ScreenText.h"
+#include "tests/unit/CaseName.h"
 
 namespace zintor {
 namespace {
@@ -26,7 +27,7 @@ TEST_P(CommandLine, SetsRingsAndAutoWait) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, CommandLine,
+    , CommandLine,
     testing::Values(CommandLineCase{"", 2, false}, CommandLineCase{"/R5", 5, false},
                     CommandLineCase{"/r5", 5, false}, CommandLineCase{"/R0", 2, false},
                     CommandLineCase{"/RX", 2, false}, CommandLineCase{"/R 5", 2, false},
@@ -34,9 +35,10 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandLineCase{"/W/R3", 3, true}, CommandLineCase{"/R3 /W", 3, true},
                     CommandLineCase{"X/R3Y/W", 3, true}, CommandLineCase{"/R4 /R7", 4, false},
                     CommandLineCase{"/w", 2, true}, CommandLineCase{"/RW", 2, false},
-                    CommandLineCase{"   /r9", 9, false}));
+                    CommandLineCase{"   /r9", 9, false}),
+    fake::LineName{});
 
-TEST(CommandLine, ArgumentsAreJoinedByBlanks) {
+TEST(Arguments, AreJoinedByBlanks) {
   char a0[] = "zintor", a1[] = "/R", a2[] = "5";
   char* argv[] = {a0, a1, a2};
   EXPECT_EQ(JoinArguments(3, argv), "/R 5");
@@ -64,7 +66,7 @@ TEST(TitleScreen, ShadeBarAndName) {
   EXPECT_FALSE(s.cursorVisible);
 }
 
-TEST(Startup, AMissingSettingsFileEndsInTheReportOverTheTitleScreen) {
+TEST(Startup, MissingSettingsEndInTheReportOverTheTitle) {
   fake::Harness h;
   Dispatcher d(h.con, h.world.serial, h.world.files, h.world);
   h.world.KeyAt(5, 'x');
@@ -87,7 +89,7 @@ TEST(Startup, RedirectedConsoleReportsWithoutWaiting) {
   EXPECT_EQ(h.world.echo.find("Hit any key"), std::string::npos);
 }
 
-TEST(Startup, ATerminalThatHangsUpDuringTheReportsKeyWaitEndsTheRunWithItsStatus) {
+TEST(Startup, HangUpInTheReportsKeyWaitEndsWithStatus) {
   fake::Harness h;
   Dispatcher d(h.con, h.world.serial, h.world.files, h.world);
   h.world.keyboardGoneAt = 3;

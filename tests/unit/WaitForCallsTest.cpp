@@ -13,7 +13,7 @@ using WaitForCallsTest = fake::WorkingMode;
 
 constexpr const char* kIdle = "        IDLE";
 
-TEST_F(WaitForCallsTest, OpensThePortSendsInitAndWaitsForRingsUntilEsc) {
+TEST_F(WaitForCallsTest, OpensPortSendsInitWaitsForRingsTillEsc) {
   h.world.KeyAt(3, key::kEsc);
   WaitForCalls(d);
   EXPECT_EQ(modem.port, "COM1");
@@ -51,7 +51,7 @@ struct InitCase {
 
 class InitAnswer : public fake::WorkingMode, public testing::WithParamInterface<InitCase> {};
 
-TEST_P(InitAnswer, OkIsLookedForBeforeErrorAnywhereInTheAnswer) {
+TEST_P(InitAnswer, OkIsFoundBeforeError) {
   replies["ATZ"].clear();
   double at = 0;
   for (const auto& chunk : GetParam().chunks) replies["ATZ"].push_back({at += 0.1, chunk});
@@ -65,7 +65,7 @@ const std::vector<std::string> kRejected = {"Sending;ATZ", "ATZ CASUED AN ERROR"
 const std::vector<std::string> kNoAnswer = {"Sending;ATZ"};
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, InitAnswer,
+    , InitAnswer,
     testing::Values(InitCase{"EchoThenOk", {"ATZ\r", "\r\nOK\r\n"}, kAccepted},
                     InitCase{"ErrorAndOkTogether", {"\r\nERROR\r\nOK\r\n"}, kAccepted},
                     InitCase{"SplitOk", {"O", "K"}, kAccepted},
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                     InitCase{"LowerCaseAndNumbers", {"ok\r\n", "0\r", "4\r"}, kNoAnswer}),
     fake::CaseName{});
 
-TEST_F(WaitForCallsTest, ErrorRingsTheBellShowsItFourSecondsAndLeavesThePortOpen) {
+TEST_F(WaitForCallsTest, ErrorRingsTheBellForFourSecondsPortOpen) {
   replies["ATZ"] = {{0.1, "ATZ\r\r\nERROR\r\n"}};
   WaitForCalls(d);
   EXPECT_EQ(h.world.bells, 1);
@@ -133,7 +133,7 @@ TEST_F(WaitForCallsTest, WhatCameWithTheOkIsDropped) {
   EXPECT_TRUE(TimesOf(kDial).empty());
 }
 
-TEST_F(WaitForCallsTest, ASplitRingCountsOnceAndTheNextRingOnceMore) {
+TEST_F(WaitForCallsTest, SplitRingCountsOnceAndTheNextOnceMore) {
   d.RingsNeeded = 3;
   modem.DeliverAt(2, "\r\nRI");
   modem.DeliverAt(3, "NG\r\n");
@@ -145,7 +145,7 @@ TEST_F(WaitForCallsTest, ASplitRingCountsOnceAndTheNextRingOnceMore) {
   EXPECT_TRUE(TimesOf(kDial).empty());
 }
 
-TEST_F(WaitForCallsTest, TheSecondRingOfAChunkWaitsForTheNextByte) {
+TEST_F(WaitForCallsTest, SecondRingOfAChunkWaitsForTheNextByte) {
   modem.DeliverAt(2, "\r\nRING\r\n\r\nRING\r\n");
   modem.DeliverAt(5, "x");
   h.world.KeyAt(100, key::kEsc);
@@ -155,7 +155,7 @@ TEST_F(WaitForCallsTest, TheSecondRingOfAChunkWaitsForTheNextByte) {
   EXPECT_EQ(Counter(), " 0 ");
 }
 
-TEST_F(WaitForCallsTest, OneRingNeededPagesAtEveryRingAndCountsBackToZero) {
+TEST_F(WaitForCallsTest, OneRingNeededPagesEveryRingFromZero) {
   d.RingsNeeded = 1;
   modem.DeliverAt(2, "\r\nRING\r\n");
   modem.DeliverAt(60, "\r\nRING\r\n");
@@ -174,7 +174,7 @@ TEST_F(WaitForCallsTest, OneRingNeededPagesAtEveryRingAndCountsBackToZero) {
   EXPECT_EQ(Log().size(), 2 * 83u);
 }
 
-TEST_F(WaitForCallsTest, UpArrowPagesAtOnceAndLeavesTheCountAlone) {
+TEST_F(WaitForCallsTest, UpArrowPagesAtOnceAndLeavesTheCount) {
   modem.DeliverAt(2, "\r\nRING\r\n");
   h.world.KeyAt(3, key::kUp);
   modem.DeliverAt(50, "\r\nRING\r\n");
@@ -207,7 +207,7 @@ TEST_P(LeaveRingWait, ShowsTheRestingTextAndClosesThePort) {
   EXPECT_FALSE(modem.IsOpen());
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, LeaveRingWait,
+INSTANTIATE_TEST_SUITE_P(, LeaveRingWait,
                          testing::Values(LeaveCase{"Esc", key::kEsc},
                                          LeaveCase{"AltQ", key::kAltQ}),
                          fake::CaseName{});
@@ -221,7 +221,7 @@ TEST_F(WaitForCallsTest, AKeyIsReadBeforeTheBytesOfTheSamePass) {
   EXPECT_TRUE(TimesOf(kDial).empty());
 }
 
-TEST_F(WaitForCallsTest, RingsDuringAPageAreTakenByItAndLaterOnesCountAgain) {
+TEST_F(WaitForCallsTest, RingsInAPageAreItsOwnLaterOnesCount) {
   modem.DeliverAt(2, "\r\nRING\r\n");
   modem.DeliverAt(3, "\r\nRING\r\n");
   modem.DeliverAt(10, "\r\nRING\r\n");  // during the delay

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/fakes/Harness.h"
 #include "tests/fakes/ScreenText.h"
 #include "toolkit/Windows.h"
@@ -38,13 +40,18 @@ TEST_P(Shadow, TakesItsColourFromTheCellUnderItsCorner) {
   EXPECT_EQ(s.at(20, 60).ch, 'x');  // characters stay
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Shadow,
+INSTANTIATE_TEST_SUITE_P(, Shadow,
                          testing::Values(ShadowCase{0x1E, 0x06}, ShadowCase{0x17, 0x08},
                                          ShadowCase{0x0E, 0x06}, ShadowCase{0x78, 0x08},
                                          ShadowCase{0x0F, 0x07}, ShadowCase{0x09, 0x01},
-                                         ShadowCase{0x00, 0x08}, ShadowCase{0x8C, 0x04}));
+                                         ShadowCase{0x00, 0x08}, ShadowCase{0x8C, 0x04}),
+                         [](const testing::TestParamInfo<ShadowCase>& c) {
+                           constexpr char kHex[] = "0123456789ABCDEF";
+                           return std::string("Under") + kHex[c.param.sampled >> 4] +
+                                  kHex[c.param.sampled & 15];
+                         });
 
-TEST(Shadow, NoneOnAMonochromeDisplay) {
+TEST(NoShadow, OnAMonochromeDisplay) {
   fake::Harness h;
   h.world.monochrome = true;
   h.con.screen.cells.fill(Cell{'x', 0x1E});
@@ -71,13 +78,15 @@ TEST_P(Explode, GrowsFromTheCentreOneFrameAtATime) {
               fake::CellsText(full.screen, r, p.left, p.right));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Explode,
-                         testing::Values(ExplodeCase{2, 52, 19, 78, 13 + 9},
-                                         ExplodeCase{16, 2, 20, 45, 22 + 2},
-                                         ExplodeCase{7, 2, 9, 16, 7 + 1},
-                                         ExplodeCase{4, 4, 22, 74, 35 + 9}));
+INSTANTIATE_TEST_SUITE_P(
+    , Explode,
+    testing::Values(ExplodeCase{2, 52, 19, 78, 13 + 9}, ExplodeCase{16, 2, 20, 45, 22 + 2},
+                    ExplodeCase{7, 2, 9, 16, 7 + 1}, ExplodeCase{4, 4, 22, 74, 35 + 9}),
+    [](const testing::TestParamInfo<ExplodeCase>& c) {
+      return "Row" + std::to_string(c.param.top) + "Col" + std::to_string(c.param.left);
+    });
 
-TEST(Explode, ThePanelWidensOnItsCentreRowThenGrowsUpAndDown) {
+TEST(Exploding, ThePanelWidensOnItsCentreRowThenGrowsUpAndDown) {
   fake::Harness h;
   h.world.keepFrames = true;
   ExplodeWindow(h.con, 2, 52, 19, 78);

@@ -12,6 +12,7 @@
 #include "tests/fakes/Failure.h"
 #include "tests/fakes/Harness.h"
 #include "tests/fakes/ScreenText.h"
+#include "tests/unit/CaseName.h"
 
 namespace zintor::fake {
 
@@ -72,14 +73,6 @@ struct WorkingMode : testing::Test {
     return texts;
   }
   std::string Log() const { return files.Read("Pager.log"); }
-};
-
-// Names a parameterised test's cases by their `name` field.
-struct CaseName {
-  template <class T>
-  std::string operator()(const testing::TestParamInfo<T>& c) const {
-    return c.param.name;
-  }
 };
 
 inline constexpr const char* kWaiting = "Now Waiting For RINGS  ATL-Q to Exit";

@@ -200,7 +200,7 @@ TEST_F(Zinmodem, AnswersTheNextDialsWithTheResultsItIsToldInTurn) {
   EXPECT_EQ(call("NO CARRIER"), ended + "NO CARRIER\r\n") << "the last result stands";
 }
 
-TEST_F(Zinmodem, PlaysAGsmModemThatNamesTheCallerAndTakesMessages) {
+TEST_F(Zinmodem, PlaysAGsmModemThatNamesCallersAndTakesMessages) {
   Start({"--gsm", "--caller-id", "5551234,JOHN DOE", "--ring-gap", "0.05"});
   line.Open(device, device + ":2400,N,8,1");
   line.SendLine("ATE0");
@@ -229,7 +229,7 @@ TEST_F(Zinmodem, PlaysAGsmModemThatNamesTheCallerAndTakesMessages) {
   EXPECT_NE(all.find(" Zintor: 2 rings\\x1A\n"), std::string::npos) << all;
 }
 
-TEST_F(Zinmodem, TimedRingsStartWithTheFirstCommandAndStopAfterTheirCount) {
+TEST_F(Zinmodem, TimedRingsStartAtTheFirstCommandAndStop) {
   Start({"--ring-every", "0.1", "--rings", "2"});
   line.Open(device, device + ":2400,N,8,1");
   line.SendLine("AT");
@@ -283,7 +283,7 @@ TEST_F(Zinmodem, AnnouncesTheCallerAfterTheFirstRingOfEachSeries) {
   EXPECT_EQ(ReceiveUntil(ring + ring), "\r\nRING;5559876;35655023\r\n" + ring);
 }
 
-TEST_F(Zinmodem, TheLastCloseOfTheDeviceDropsDtrSoTheNextClientMeetsAFreshModem) {
+TEST_F(Zinmodem, LastCloseDropsDtrTheNextClientMeetsAFreshModem) {
   Start({"--result-delay", "0.5", "-v"});
   // A client sets the modem up, dials and is killed mid-call, without reading any answer.
   const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY);

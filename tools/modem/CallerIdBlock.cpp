@@ -1,10 +1,10 @@
 #include "tools/modem/CallerIdBlock.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/text/Ascii.h"
 #include "platform/text/TrimBlanks.h"
 #include "tools/modem/GsmCommands.h"
 
@@ -176,7 +176,7 @@ std::span<const CallerIdFormat> CallerIdFormats() {
 const CallerIdFormat* FindCallerIdFormat(std::string_view name) {
   for (const CallerIdFormat& format : kFormats) {
     if (std::equal(name.begin(), name.end(), format.name.begin(), format.name.end(),
-                   [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
+                   [](char a, char b) { return ToLower(a) == b; }))
       return &format;
   }
   return nullptr;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/text/Ascii.h"
+
 namespace zintor::modem {
 namespace {
 
@@ -12,8 +14,7 @@ constexpr std::size_t kMessageLimit = 160;  // characters of one text-mode messa
 constexpr std::size_t kTypedLimit = 1024;   // a longer text is cut as it is typed
 
 bool IsDigits(std::string_view text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return IsDigit(c); });
 }
 
 // An information line of an answer, before its final result.

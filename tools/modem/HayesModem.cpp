@@ -2,29 +2,15 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <utility>
 
+#include "platform/text/Ascii.h"
 #include "tools/modem/GsmCommands.h"
 
 namespace zintor::modem {
 namespace {
 
 constexpr std::size_t kLineLimit = 255;  // a longer command is cut, as a modem's buffer would
-
-char Upper(char c) {
-  return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-}
-
-std::string UpperText(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), Upper);
-  return out;
-}
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
 
 // The number after a command letter; none is 0.
 int TakeNumber(std::string_view text, std::size_t& i) {
@@ -115,7 +101,7 @@ Outcome RunCommands(HayesModem& m, std::string_view text, std::optional<std::str
 
 void RunLine(HayesModem& m, std::string command, HayesReply& reply) {
   if (command.empty()) return;
-  const std::string upper = UpperText(command);
+  const std::string upper = ToUpper(command);
   reply.heard.push_back(std::move(command));
   if (upper.size() < 2 || upper[0] != 'A' || upper[1] != 'T') return;  // not for the modem
 
@@ -212,8 +198,8 @@ void DropDtr(HayesModem& m) {
 }
 
 bool CommandMatches(std::string_view pattern, std::string_view command) {
-  const std::string p = UpperText(pattern);
-  const std::string c = UpperText(command);
+  const std::string p = ToUpper(pattern);
+  const std::string c = ToUpper(command);
   if (!p.empty() && p.back() == '*') return c.compare(0, p.size() - 1, p, 0, p.size() - 1) == 0;
   return p == c;
 }

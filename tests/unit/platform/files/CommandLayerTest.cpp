@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -69,7 +70,7 @@ struct CommandLayerTest : ::testing::Test {
   }
 };
 
-TEST_F(CommandLayerTest, CopyTakesEveryFileOfTheCurrentFolderWithItsPermissions) {
+TEST_F(CommandLayerTest, CopyTakesEveryFileWithItsPermissions) {
   EXPECT_TRUE(layer.Run("Copy *.* " + destination.string()));
   EXPECT_EQ(out.lines, (std::vector<std::string>{"Pager.dat", "zintor", "2 file(s) copied"}));
   EXPECT_EQ(Names(destination), (std::vector<std::string>{"Pager.dat", "zintor"}));
@@ -78,7 +79,7 @@ TEST_F(CommandLayerTest, CopyTakesEveryFileOfTheCurrentFolderWithItsPermissions)
   EXPECT_EQ(fs::status(destination / "zintor").permissions(), fs::perms(0755));
 }
 
-TEST_F(CommandLayerTest, CopyReplacesOlderCopiesAndTakesBackslashesAsSeparators) {
+TEST_F(CommandLayerTest, CopyReplacesOldCopiesTakesBackslashes) {
   WriteBytes(destination / "Pager.dat", "old settings that are longer");
   std::string withBackslashes = destination.string();
   std::replace(withBackslashes.begin(), withBackslashes.end(), '/', '\\');
@@ -87,7 +88,7 @@ TEST_F(CommandLayerTest, CopyReplacesOlderCopiesAndTakesBackslashesAsSeparators)
   EXPECT_EQ(FileBytes(destination / "Pager.dat"), "COM1\r\n9600\r\n");
 }
 
-TEST_F(CommandLayerTest, CopyWritesOverAFileWhoseNameDiffersOnlyInCase) {
+TEST_F(CommandLayerTest, CopyWritesOverANameThatDiffersInCase) {
   WriteBytes(destination / "PAGER.DAT", "old settings");
   WriteBytes(destination / "pager.DAT", "older settings");
   layer.Run("Copy *.* " + destination.string());
@@ -98,7 +99,7 @@ TEST_F(CommandLayerTest, CopyWritesOverAFileWhoseNameDiffersOnlyInCase) {
 }
 
 // Of several files here whose names differ only in case, the one zintor would read is copied.
-TEST_F(CommandLayerTest, CopyTakesOneFileOfEachNameWhateverItsCase) {
+TEST_F(CommandLayerTest, CopyTakesOneFileOfEachNameInAnyCase) {
   WriteBytes(source / "pager.dat", "stale settings");
   WriteBytes(source / "PAGER.DAT", "the settings");
   layer.Run("Copy *.* " + destination.string());
@@ -107,7 +108,7 @@ TEST_F(CommandLayerTest, CopyTakesOneFileOfEachNameWhateverItsCase) {
   EXPECT_EQ(FileBytes(destination / "PAGER.DAT"), "the settings");
 }
 
-TEST_F(CommandLayerTest, CopyRefusesDestinationsItCannotUseAndCreatesNothing) {
+TEST_F(CommandLayerTest, CopyRefusesUnusableDestinations) {
   WriteBytes(root.path() / "plain", "a file, not a folder");
   const struct {
     std::string destination;
@@ -144,7 +145,7 @@ TEST_F(CommandLayerTest, CopyRefusesToCopyAFileOntoItself) {
   EXPECT_EQ(Names(source), (std::vector<std::string>{"Pager.dat", "sub", "zintor"}));
 }
 
-TEST_F(CommandLayerTest, AFileThatCannotBeCopiedIsNamedNotCountedAndLeavesNothingBehind) {
+TEST_F(CommandLayerTest, UncopiableFileIsNamedNotCountedNorLeft) {
   fs::create_directory(destination / "Pager.dat");  // a folder where the copy should go
   EXPECT_FALSE(layer.Run("Copy *.* " + destination.string())) << "one file of two copied";
   ASSERT_EQ(out.lines.size(), 4u);
@@ -155,7 +156,7 @@ TEST_F(CommandLayerTest, AFileThatCannotBeCopiedIsNamedNotCountedAndLeavesNothin
   EXPECT_TRUE(fs::is_empty(destination / "Pager.dat"));
 }
 
-TEST_F(CommandLayerTest, FileNamesAreShownWithoutControlCharacters) {
+TEST_F(CommandLayerTest, NamesAreShownWithoutControlCharacters) {
   fs::remove(source / "zintor");
   WriteBytes(source / "x\x1b[2Jy\xc2\x9b", "");                     // ESC, and C1 CSI as UTF-8
   WriteBytes(source / (std::string("y\x9b") + "2J\x90q\xff"), "");  // C1 as lone bytes: not UTF-8
@@ -165,12 +166,82 @@ TEST_F(CommandLayerTest, FileNamesAreShownWithoutControlCharacters) {
                                                  "z\xc3\xa9\xe2\x82\xac", "4 file(s) copied"}));
 }
 
+// Names that hold invisible or direction-changing format characters would show on the terminal
+// as another name; each such character is shown as '?'.
+TEST_F(CommandLayerTest, NamesAreShownWithoutFormatCharacters) {
+  fs::remove(source / "zintor");
+  const struct {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {"a-rlo-\xe2\x80\xaetxt.exe", "a-rlo-?txt.exe"},   // U+202E right-to-left override
+      {"b-lro-\xe2\x80\xadx", "b-lro-?x"},               // U+202D left-to-right override
+      {"c-lri-\xe2\x81\xa6x", "c-lri-?x"},               // U+2066 left-to-right isolate
+      {"d-pdi-\xe2\x81\xa9x", "d-pdi-?x"},               // U+2069 pop directional isolate
+      {"e-zwsp-\xe2\x80\x8bx", "e-zwsp-?x"},             // U+200B zero-width space
+      {"f-rlm-\xe2\x80\x8fx", "f-rlm-?x"},               // U+200F right-to-left mark
+      {"g-bom-\xef\xbb\xbfx", "g-bom-?x"},               // U+FEFF zero-width no-break space
+      {"h-dash-\xe2\x80\x90x", "h-dash-\xe2\x80\x90x"},  // U+2010 hyphen: shown as it is
+      {"i-wj-\xe2\x81\xa0x", "i-wj-\xe2\x81\xa0x"},      // U+2060 word joiner: as it is
+  };
+  std::vector<std::string> expected{"Pager.dat"};
+  for (const auto& c : cases) {
+    WriteBytes(source / c.name, "");
+    expected.push_back(c.shown);
+  }
+  expected.push_back(std::to_string(std::size(cases) + 1) + " file(s) copied");
+  layer.Run("Copy *.* " + destination.string());
+  EXPECT_EQ(out.lines, expected);
+}
+
+// A copy onto a symbolic link writes the link's target, beside it and atomically, and leaves the
+// link as it was; the target keeps its owner and group where the process may give them.
+TEST_F(CommandLayerTest, CopyOntoASymbolicLinkReplacesItsTarget) {
+  const fs::path shared = root.path() / "shared";
+  fs::create_directories(shared / "deeper");
+  fs::create_symlink("../shared/Pager.dat", destination / "Chained.dat");
+  const bool mayGiveAway = ::geteuid() == 0;
+  const struct {
+    std::string link;  // the link at the destination, as written
+    fs::path target;   // the file it finally stands for
+    bool targetExists;
+  } cases[] = {
+      {"../shared/Pager.dat", shared / "Pager.dat", true},
+      {(shared / "deeper" / "Pager.dat").string(), shared / "deeper" / "Pager.dat", true},
+      {"Chained.dat", shared / "Pager.dat", true},  // a link to a link
+      {"../shared/New.dat", shared / "New.dat", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    fs::remove(c.target);
+    if (c.targetExists) {
+      WriteBytes(c.target, "old settings");
+      if (mayGiveAway) {
+        ASSERT_EQ(::chown(c.target.c_str(), 65534, 65534), 0);
+      }
+    }
+    fs::remove(destination / "Pager.dat");
+    fs::create_symlink(c.link, destination / "Pager.dat");
+    out.lines.clear();
+    EXPECT_TRUE(layer.Run("Copy *.* " + destination.string()));
+    EXPECT_EQ(fs::read_symlink(destination / "Pager.dat").string(), c.link);
+    EXPECT_EQ(FileBytes(c.target), "COM1\r\n9600\r\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(c.target.c_str(), &st), 0);
+    if (mayGiveAway && c.targetExists) {
+      EXPECT_EQ(st.st_uid, 65534u);
+    }
+    for (const auto& name : Names(c.target.parent_path()))
+      EXPECT_NE(name.front(), '.') << "left beside the target: " << name;
+  }
+}
+
 TEST_F(CommandLayerTest, AProgramThatDoesNotExistIsABadCommand) {
   EXPECT_FALSE(layer.Run("CCD " + destination.string()));
   EXPECT_EQ(out.lines, std::vector<std::string>{"Bad command or file name"});
 }
 
-TEST_F(CommandLayerTest, AProgramSucceedsWhenItEndsWithStatusZero) {
+TEST_F(CommandLayerTest, ProgramSucceedsWhenItEndsWithStatusZero) {
   for (const int status : {0, 3}) {
     const fs::path program = programs / "CCD";
     WriteBytes(program, "#!/bin/sh\nexit " + std::to_string(status) + "\n");
@@ -184,7 +255,7 @@ TEST_F(CommandLayerTest, SayWritesALineOfCodePage437Text) {
   EXPECT_EQ(out.lines, std::vector<std::string>{"café done"});
 }
 
-TEST_F(CommandLayerTest, AProgramGetsTheRestOfTheLineAsItsOneArgumentWithoutAShell) {
+TEST_F(CommandLayerTest, ProgramGetsTheRestAsOneArgumentNoShell) {
   const fs::path record = Probe("CCD");
   const std::string hostile =
       "/tmp/a b; touch pwned1 && touch pwned2 $(touch pwned3) `touch pwned4` > pwned5 | cat "
@@ -197,7 +268,7 @@ TEST_F(CommandLayerTest, AProgramGetsTheRestOfTheLineAsItsOneArgumentWithoutAShe
   }
 }
 
-TEST_F(CommandLayerTest, AProgramLineIsCodePage437AndAnEmptyRestGivesNoArgument) {
+TEST_F(CommandLayerTest, ProgramLineIsCp437EmptyRestNoArgument) {
   const fs::path record = Probe("CCD");
   layer.Run("CCD   caf\x82\\Z");  // blanks after the command word are not part of the argument
   EXPECT_EQ(FileBytes(record), "1\ncafé\\Z\n");

@@ -89,7 +89,7 @@ TEST_F(PosixFiles, AmongCaseVariantsEveryCallReachesTheSameOne) {
   }
 }
 
-TEST_F(PosixFiles, ReplaceKeepsThePermissionsAndLeavesNoTemporaryFile) {
+TEST_F(PosixFiles, ReplaceKeepsPermissionsAndLeavesNoTemporary) {
   folder.Write("pager.dat", "old");
   chmod("pager.dat", 0640);
   files.ReplaceFile("pager.dat", "new");
@@ -101,7 +101,7 @@ TEST_F(PosixFiles, ReplaceKeepsThePermissionsAndLeavesNoTemporaryFile) {
 
 // A settings file kept elsewhere behind a symbolic link: the save replaces the file the link
 // leads to, with its owner, group and mode, and the link stays a link.
-TEST_F(PosixFiles, ReplaceThroughASymbolicLinkReplacesItsTargetAndKeepsTheLink) {
+TEST_F(PosixFiles, ReplaceThroughALinkReplacesItsTarget) {
   const struct {
     const char* name;
     // Link name and what it points to; one starting with '/' is absolute, in the test's folder.
@@ -194,7 +194,7 @@ TEST_F(PosixFiles, ALogIsWrittenAsFarAsItsPermissionsAllow) {
 
 // A reader that keeps the log locked (shared or exclusive) delays a record but never loses it:
 // after the wait it is appended whole at the end, the end-of-file mark not looked for.
-TEST_F(PosixFiles, ALogThatAnotherProgramKeepsLockedGetsTheRecordAppendedAfterAWhile) {
+TEST_F(PosixFiles, LogLockedByAnotherGetsTheRecordAfterAWhile) {
   for (const int kind : {LOCK_SH, LOCK_EX}) {
     SCOPED_TRACE(kind == LOCK_SH ? "shared" : "exclusive");
     folder.Write("Pager.log", "old\r\n\x1A\r\n");
@@ -276,7 +276,7 @@ TEST_F(PosixFiles, ANameThatIsNotARegularFileIsRefusedAtOnce) {
   }
 }
 
-TEST_F(PosixFiles, AppendStartsAtAnEndOfFileMarkInTheLast128Bytes) {
+TEST_F(PosixFiles, AppendStartsAtAMarkInTheLast128Bytes) {
   folder.Write("a.log", "abc\x1A\x1Azz");
   files.OpenForAppend("a.log")->Write("XY");
   EXPECT_EQ(folder.Read("a.log"), "abcXYzz");

@@ -86,7 +86,7 @@ TEST(KeyDecoder, TheTerminalsEraseCharacterIsBackspace) {
   Check({{{{std::string("\0a", 2)}}, {'a'}}}, 0);  // a disabled erase character
 }
 
-TEST(KeyDecoder, Utf8CharactersBecomeTheirCp437CodesOrAreDropped) {
+TEST(KeyDecoder, Utf8BecomesCp437CodesOrIsDropped) {
   Check({
       {{{"\xc3\xa9"}}, {130}},                       // é
       {{{"\xc3\xbc\xc3\x87"}}, {129, 128}},          // ü Ç
@@ -219,7 +219,7 @@ TEST(KeyDecoder, LoneEscWaitsForTheTimeout) {
   });
 }
 
-TEST(KeyDecoder, AnAnswerToTheStartUpQueriesSplitInTransitGivesNoKeys) {
+TEST(KeyDecoder, SplitAnswerToStartUpQueriesGivesNoKeys) {
   // The queries go out at 0. The answers come back in two pieces, the second a while after the
   // first (a stalled link), split at any byte; then a key is typed.
   const struct {
@@ -253,7 +253,7 @@ TEST(KeyDecoder, AnAnswerToTheStartUpQueriesSplitInTransitGivesNoKeys) {
   }
 }
 
-TEST(KeyDecoder, AnEscWaitsForWhatFollowsUntilTheTerminalHasAnswered) {
+TEST(KeyDecoder, EscWaitsForWhatFollowsTillTheAnswer) {
   // Queries sent at 0. `answerAt` none: the terminal answers neither; `escAt` is when Esc is
   // typed.
   constexpr microseconds kWindow = KeyDecoder::kAnswerWindow;
@@ -282,7 +282,7 @@ TEST(KeyDecoder, AnEscWaitsForWhatFollowsUntilTheTerminalHasAnswered) {
   static_assert(kWindow >= 1s && kWindow <= 5s);
 }
 
-TEST(KeyDecoder, TheCursorStyleIsTakenOnlyFromAnAnswerInTheStartUpWindow) {
+TEST(KeyDecoder, CursorStyleIsTakenOnlyFromAStartUpAnswer) {
   // Queries sent at 0; each case's bytes come after.
   constexpr microseconds kWindow = KeyDecoder::kAnswerWindow;
   const Keys typed = {-25, '1', '$', 'r', '2', ' ', 'q', '\\'};  // Alt+P and the rest as keys
@@ -360,7 +360,7 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
   });
 }
 
-TEST(KeyDecoder, EscWithTheOpeningOfATerminalStringIsAltWithThatKey) {
+TEST(KeyDecoder, EscWithAStringOpenerIsAltWithThatKey) {
   // The programs ask the terminal for nothing that comes back as a string (DCS, OSC, APC): ESC
   // with P, ] or _ is Alt with that key, and what follows is typed keys, never swallowed.
   Check({
@@ -374,7 +374,7 @@ TEST(KeyDecoder, EscWithTheOpeningOfATerminalStringIsAltWithThatKey) {
   });
 }
 
-TEST(KeyDecoder, NoSequenceHoldsMoreThanTheBoundBeforeItIsGivenUp) {
+TEST(KeyDecoder, NoSequenceHoldsMoreThanTheBound) {
   // Each opening, then far more bytes that would carry it on than a sequence may hold: the
   // decoder gives it up and is back to plain keys, without waiting for time to pass.
   const struct {
@@ -432,7 +432,7 @@ TEST(KeyDecoder, KittyModifierEventsSetTheShiftFlags) {
   });
 }
 
-TEST(KeyDecoder, LegacySequencesLeaveTheFlagsAloneUntilKittyAnswers) {
+TEST(KeyDecoder, LegacySequencesLeaveFlagsTillKittyAnswers) {
   KeyDecoder d;
   EXPECT_FALSE(d.KittyAnswered());
   EXPECT_EQ(Decode(d, {{"\x1b[1;5A"}}), Keys{-141});
@@ -468,7 +468,7 @@ TEST(KeyDecoder, KittyKeyEvents) {
   Check({{{{"\x1b[?1u\x1b[P\x1b[1;1:3P"}}, {-59}}});
 }
 
-TEST(KeyDecoder, ClearDropsKeysAndWhatTheSequenceUnderWayWouldGive) {
+TEST(KeyDecoder, ClearDropsKeysAndTheSequenceUnderWay) {
   const struct {
     std::string before, after;
     Keys keys;

@@ -27,7 +27,7 @@ struct EndingCase {
 
 class EndingSignals : public testing::TestWithParam<EndingCase> {};
 
-TEST_P(EndingSignals, GiveBackTheTerminalAndRemoveTheLockFileWhicheverCameFirst) {
+TEST_P(EndingSignals, GiveAllBackInEitherOrder) {
   const EndingCase& c = GetParam();
   fake::TempFolder folder;
   const std::string lockFile = (folder.path() / "LCK..ttyS9").string();
@@ -72,7 +72,7 @@ TEST_P(EndingSignals, GiveBackTheTerminalAndRemoveTheLockFileWhicheverCameFirst)
   close(slave);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, EndingSignals,
+INSTANTIATE_TEST_SUITE_P(, EndingSignals,
                          testing::Values(EndingCase{SIGTERM, true}, EndingCase{SIGTERM, false},
                                          EndingCase{SIGUSR1, true}, EndingCase{SIGUSR1, false},
                                          EndingCase{SIGSEGV, true}, EndingCase{SIGSEGV, false}),

@@ -37,7 +37,7 @@ class NotifySocketTest : public testing::TestWithParam<NotifyCase> {};
 // Each message arrives as one datagram at the socket NOTIFY_SOCKET names; the watchdog's pace is
 // half of WATCHDOG_USEC, where WATCHDOG_PID (if set) is this process; the variables are gone
 // from the environment afterwards.
-TEST_P(NotifySocketTest, SendsEachMessageAsOneDatagram) {
+TEST_P(NotifySocketTest, SendsEachMessage) {
   const NotifyCase& c = GetParam();
   fake::TempFolder folder;
   const int listener = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -95,14 +95,14 @@ TEST_P(NotifySocketTest, SendsEachMessageAsOneDatagram) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, NotifySocketTest,
+    , NotifySocketTest,
     testing::Values(NotifyCase{"APath", false, nullptr, std::nullopt, std::nullopt},
                     NotifyCase{"TheAbstractNamespace", true, nullptr, std::nullopt, std::nullopt},
-                    NotifyCase{"AWatchdogAtHalfItsTime", false, "20000000", std::nullopt,
+                    NotifyCase{"WatchdogAtHalfItsTime", false, "20000000", std::nullopt,
                                seconds(10)},
-                    NotifyCase{"AWatchdogForThisProcess", true, "20000000", 0, seconds(10)},
-                    NotifyCase{"AWatchdogForAnotherProcess", false, "20000000", 1, std::nullopt},
-                    NotifyCase{"AWatchdogOfNoTime", false, "0", std::nullopt, std::nullopt}),
+                    NotifyCase{"WatchdogForThisProcess", true, "20000000", 0, seconds(10)},
+                    NotifyCase{"WatchdogForAnotherPid", false, "20000000", 1, std::nullopt},
+                    NotifyCase{"WatchdogOfNoTime", false, "0", std::nullopt, std::nullopt}),
     [](const testing::TestParamInfo<NotifyCase>& p) { return std::string(p.param.name); });
 
 TEST(NotifySocket, WithoutNotifySocketNothingIsSentNorAsked) {

@@ -38,7 +38,7 @@ void PrintTo(const LogCase& c, std::ostream* out) {
 class StreamEventLogTest : public testing::TestWithParam<LogCase> {};
 
 // The output as a program's standard output would be, read back after the log is gone.
-TEST_P(StreamEventLogTest, StampsEachLineUnlessItIsTheJournalsWhichTakesLevelsInstead) {
+TEST_P(StreamEventLogTest, Stamps) {
   const LogCase& c = GetParam();
   int fds[2] = {-1, -1};  // read end, write end
   if (c.terminal) {
@@ -83,13 +83,13 @@ TEST_P(StreamEventLogTest, StampsEachLineUnlessItIsTheJournalsWhichTakesLevelsIn
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, StreamEventLogTest,
+    , StreamEventLogTest,
     testing::Values(
         // The stamp is the clock's local time, to the whole second; no level is written.
         LogCase{"StampedOnAPipe", false, Journal::kUnset, EventLevel::kError, "RINGS 1 of 2",
                 "2026-03-05 10:00:07 RINGS 1 of 2\n2026-03-05 11:00:08 NO CARRIER\n"},
-        LogCase{"TheJournalStampsItsOwnAndTakesLevels", false, Journal::kThisOutput,
-                EventLevel::kError, "File not found in LoadConfig (PAGER.DAT)",
+        LogCase{"JournalTakesLevels", false, Journal::kThisOutput, EventLevel::kError,
+                "File not found in LoadConfig (PAGER.DAT)",
                 "<3>File not found in LoadConfig (PAGER.DAT)\n<6>NO CARRIER\n"},
         LogCase{"AWarningForTheJournal", false, Journal::kThisOutput, EventLevel::kWarning,
                 "ATZ CASUED AN ERROR", "<4>ATZ CASUED AN ERROR\n<6>NO CARRIER\n"},
@@ -118,7 +118,7 @@ std::string Drain(int fd) {
 // A full pipe nobody reads: the lines are dropped, not waited for; once the reader reads again,
 // the next line comes after the count of those it missed. A reader that has gone ends nothing,
 // and no more lines are tried.
-TEST(StreamEventLogFaults, AFullPipeDropsAndCountsAndAGoneReaderEndsNothing) {
+TEST(StreamEventLogFaults, FullPipeDropsGoneReaderEndsNothing) {
   unsetenv("JOURNAL_STREAM");
   int fds[2];
   ASSERT_EQ(pipe2(fds, O_NONBLOCK), 0);

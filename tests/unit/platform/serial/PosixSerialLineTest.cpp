@@ -85,7 +85,7 @@ TEST_F(SerialOnPty, ReceivingNeverWaitsAndAPollSeesTheFirstByte) {
   EXPECT_EQ(line.BytesWaiting(), 0u);
 }
 
-TEST_F(SerialOnPty, TakesTheBytesCountedAndLeavesLaterOnesForTheNextTake) {
+TEST_F(SerialOnPty, TakesTheBytesCountedAndLeavesLaterOnes) {
   OpenAt("2400");
   pty.Write("RING");
   ASSERT_TRUE(WaitUntil(line.PollFd(), [&] { return line.BytesWaiting() == 4; }));
@@ -175,7 +175,7 @@ TEST_F(SerialOnPty, BaudTextIsDigitsOfAnOfferedSpeedBlanksAside) {
   }
 }
 
-TEST_F(SerialOnPty, APortHeldByAnotherOpenIsUnavailableUntilReleased) {
+TEST_F(SerialOnPty, PortHeldByAnotherOpenIsUnavailableTillFree) {
   OpenAt("2400");
   PosixSerialLine other(clock, test::kFlockOnly);
   const auto error = FatalFrom([&] { other.Open(pty.path, pty.path + ":2400,N,8,1"); });
@@ -229,7 +229,7 @@ TEST_F(SerialOnPty, AVanishedDeviceIsAnIoErrorWhenReadOrWritten) {
   EXPECT_FALSE(line.IsOpen());
 }
 
-TEST_F(SerialOnPty, AFarEndThatStopsReadingTimesOutWithinASecondPerByte) {
+TEST_F(SerialOnPty, FarEndThatStopsReadingTimesOutPerByte) {
   OpenAt("9600");
   const auto start = std::chrono::steady_clock::now();
   const auto error = FatalFrom([&] { line.SendLine(std::string(200000, 'x')); });

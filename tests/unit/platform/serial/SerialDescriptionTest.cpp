@@ -6,7 +6,7 @@
 namespace zintor {
 namespace {
 
-TEST(SerialDescription, ComPortsAreTheFirstFourSerialDevicesInAnyCase) {
+TEST(SerialDescription, ComPortsAreTheFirstFourSerialDevices) {
   EXPECT_EQ(SerialDevicePath("COM1"), "/dev/ttyS0");
   EXPECT_EQ(SerialDevicePath("com2"), "/dev/ttyS1");
   EXPECT_EQ(SerialDevicePath("Com4"), "/dev/ttyS3");
@@ -17,7 +17,7 @@ TEST(SerialDescription, ComPortsAreTheFirstFourSerialDevicesInAnyCase) {
   }
 }
 
-TEST(SerialDescription, SpeedIsReadBetweenThePortAndTheFirstComma) {
+TEST(SerialDescription, SpeedIsBetweenThePortAndTheFirstComma) {
   EXPECT_EQ(SerialLineSpeed("COM1", "COM1:2400,N,8,1"), 2400);
   EXPECT_EQ(SerialLineSpeed("COM1", "COM1:,N,8,1"), 300);
   EXPECT_EQ(SerialLineSpeed("COM1", "COM1:  ,N,8,1"), 300);

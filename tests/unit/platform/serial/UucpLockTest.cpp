@@ -30,7 +30,7 @@ using fake::TempFolder;
 using test::FatalFrom;
 using test::PtyPair;
 
-TEST(UucpLockName, IsTheResolvedPathBelowDevWithFurtherSlashesAsUnderscores) {
+TEST(UucpLockName, IsTheResolvedPathBelowDevSlashesUnderscored) {
   const std::pair<const char*, const char*> cases[] = {
       {"/dev/ttyUSB0", "LCK..ttyUSB0"},
       {"/dev/ttyS0", "LCK..ttyS0"},
@@ -89,7 +89,7 @@ class LockFolder : public testing::Test {
   UucpLock lock{{(folder / "missing").string(), folder.str()}};
 };
 
-TEST_F(LockFolder, TakesTheFileWithOurPidReadableByAllAndRemovesItOnRelease) {
+TEST_F(LockFolder, TakesItWithOurPidReadableByAllThenRemovesIt) {
   const mode_t mask = umask(077);  // a service manager's UMask= does not hide the PID
   const auto got = lock.Take("/dev/ttyUSB0");
   umask(mask);
@@ -155,7 +155,7 @@ TEST_F(LockFolder, AFileTakenOverByAnotherIsNotRemovedOnRelease) {
   EXPECT_EQ(folder.Read("LCK..ttyUSB0"), UucpLockText(getppid()));
 }
 
-TEST(UucpLock, WithoutAWritableFolderThePortGoesOnWithoutTheFile) {
+TEST(UucpLock, WithoutAWritableFolderGoesOnWithoutFile) {
   TempFolder folder;
   UucpLock none({(folder / "missing").string()});
   const auto got = none.Take("/dev/ttyUSB0");
@@ -219,7 +219,7 @@ TEST_F(LockedPort, OpenTakesTheLockFileAndCloseRemovesIt) {
   EXPECT_TRUE(other.IsOpen());
 }
 
-TEST_F(LockedPort, APortLockedByAnotherLiveProgramIsUnavailableAndNamesIt) {
+TEST_F(LockedPort, PortLockedByALiveProgramIsUnavailable) {
   const long live = getppid();
   folder.Write(LockName(), UucpLockText(live));
   auto error = FatalFrom([&] { Open(line); });
@@ -266,7 +266,7 @@ bool ReadWithin(int fd, char* into, std::size_t size) {
 
 // Several zintors started at one instant on one port, with a stale lock file there: exactly one
 // gets the port, and the lock file names it, round after round.
-TEST_F(LockedPort, RacersOverAStaleLockFileLeaveOneHolderThatTheFileNames) {
+TEST_F(LockedPort, RacersOverAStaleLockFileLeaveOneNamedHolder) {
   constexpr int kRounds = 250;
   constexpr int kRacers = 4;
   constexpr std::size_t kReport = 12;  // 'w' (won) or 'l' (lost), then the lock file text
@@ -424,7 +424,7 @@ TEST_P(LockFileOnTheWayOut, IsRemoved) {
   EXPECT_EQ(folder.List(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Endings, LockFileOnTheWayOut,
+INSTANTIATE_TEST_SUITE_P(, LockFileOnTheWayOut,
                          testing::Values(Ending{"SIGTERM", SIGTERM}, Ending{"SIGHUP", SIGHUP},
                                          Ending{"SIGINT", SIGINT}, Ending{"SIGQUIT", SIGQUIT},
                                          Ending{"SIGSEGV", SIGSEGV}, Ending{"exit", 0}),
@@ -439,7 +439,7 @@ void NoteSignal(int) {
   (void)!write(gNoticeWrite, &byte, 1);
 }
 
-TEST_F(LockedPort, AProgramThatGoesOnAfterASignalKeepsItsLockFile) {
+TEST_F(LockedPort, AProgramGoingOnAfterASignalKeepsItsLock) {
   int notice[2];
   ASSERT_EQ(pipe2(notice, O_CLOEXEC), 0);
   const auto ownHandler = [&] {

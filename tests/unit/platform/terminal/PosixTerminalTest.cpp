@@ -109,7 +109,7 @@ TEST(PosixTerminal, RawFromConstructionToDestruction) {
   EXPECT_TRUE(SameModes(pty.Modes(), before));
 }
 
-TEST(PosixTerminal, PresentWritesOnlyChangesAndExitRestoresTheTerminal) {
+TEST(PosixTerminal, PresentWritesChangesAndExitRestores) {
   Pty pty;
   SystemClock clock;
   auto term = std::make_unique<PosixTerminal>(clock, pty.slave, pty.slave);
@@ -125,7 +125,7 @@ TEST(PosixTerminal, PresentWritesOnlyChangesAndExitRestoresTheTerminal) {
   EXPECT_EQ(pty.Read(), "\x1b[0m\x1b[3;5H\x1b[2 q\x1b[?25h" + kModesOff);
 }
 
-TEST(PosixTerminal, AChildStartsAtTheScreensCursorAndTheNextCarriesOnWhereItStopped) {
+TEST(PosixTerminal, ChildStartsAtTheCursorNextCarriesOn) {
   Pty pty;
   SystemClock clock;
   auto term = std::make_unique<PosixTerminal>(clock, pty.slave, pty.slave);
@@ -152,7 +152,7 @@ TEST(PosixTerminal, AChildStartsAtTheScreensCursorAndTheNextCarriesOnWhereItStop
   EXPECT_EQ(pty.Read(), whereItStands) << "the end right after a child";
 }
 
-TEST(PosixTerminal, KeysArriveAndTheProtocolIsUsedOnlyWhenTheTerminalAnswers) {
+TEST(PosixTerminal, ProtocolIsUsedOnlyWhenTheTerminalAnswers) {
   Pty pty;
   SystemClock clock;
   auto term = std::make_unique<PosixTerminal>(clock, pty.slave, pty.slave);
@@ -193,7 +193,7 @@ TEST(PosixTerminal, ResizeRepaintsAtOnceWhileWaiting) {
   EXPECT_EQ(pty.Read(), small.Frame(image));
 }
 
-TEST(PosixTerminal, ClosedTerminalEndsTheProgramOnceAndNeverSpins) {
+TEST(PosixTerminal, ClosedTerminalEndsTheRunOnceWithoutSpin) {
   Pty pty;
   SystemClock clock;
   PosixTerminal term(clock, pty.slave, pty.slave);
@@ -243,7 +243,7 @@ TEST(PosixTerminal, WithoutATerminalOnlyTheTextIsWritten) {
 
 // A program left to run on its own (a service) takes no keys from a pipe or a file, not even their
 // end, and without its text stream writes nothing of the screen.
-TEST(PosixTerminal, RunningOnItsOwnReadsNoRedirectedKeysAndWritesNoText) {
+TEST(PosixTerminal, OnItsOwnReadsNoRedirectedKeysWritesNoText) {
   int in[2], out[2];
   ASSERT_EQ(pipe(in), 0);
   ASSERT_EQ(pipe(out), 0);
@@ -270,7 +270,7 @@ TEST(PosixTerminal, RunningOnItsOwnReadsNoRedirectedKeysAndWritesNoText) {
   close(out[0]);
 }
 
-TEST(PosixTerminal, KeysFromATerminalAreReadWhenRunningOnItsOwn) {
+TEST(PosixTerminal, ReadsKeysFromATerminalWhenOnItsOwn) {
   Pty pty;
   SystemClock clock;
   PosixTerminal term(clock, pty.slave, pty.slave);
@@ -295,7 +295,7 @@ bool TakeInUpToZ(PosixTerminal& term) {
 
 // The cursor style the terminal reported in the start-up window is the one the end gives back;
 // without a report (or with one after the window) the end gives the steady block.
-TEST(PosixTerminal, TheEndGivesTheCursorStyleTheTerminalReported) {
+TEST(PosixTerminal, EndGivesBackTheCursorStyleItReported) {
   const struct {
     const char* what;
     std::string answers;

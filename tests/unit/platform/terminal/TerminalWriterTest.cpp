@@ -33,12 +33,12 @@ std::string BlankFirstFrame() {
   return expected + kHide + kHome;
 }
 
-TEST(TerminalWriter, FirstFrameClearsTheTerminalAndDrawsEveryCell) {
+TEST(TerminalWriter, FirstFrameClearsAndDrawsEveryCell) {
   TerminalWriter writer;
   EXPECT_EQ(writer.Frame(ScreenImage{}), BlankFirstFrame());
 }
 
-TEST(TerminalWriter, FirstFrameOnALargerTerminalClearsItWholeAndDrawsAtTheTopLeft) {
+TEST(TerminalWriter, FirstFrameOnALargerTerminalDrawsTopLeft) {
   TerminalWriter writer;
   writer.SetSize(50, 132);
   EXPECT_EQ(writer.Frame(ScreenImage{}), BlankFirstFrame());
@@ -54,14 +54,14 @@ TEST(TerminalWriter, SendsNothingWhenNothingChanged) {
   EXPECT_EQ(writer.Frame(image), "");
 }
 
-TEST(TerminalWriter, OneChangedCellIsPlacedWrittenAndTheCursorParkedAgain) {
+TEST(TerminalWriter, OneChangedCellIsPlacedWrittenAndParked) {
   ScreenImage image;
   TerminalWriter writer = Drawn(image);
   Put(image, 10, 20, "X");
   EXPECT_EQ(writer.Frame(image), "\x1b[10;20HX" + kHome);
 }
 
-TEST(TerminalWriter, CursorMotionIsTheCheapestOfContinuingSkippingAndPlacing) {
+TEST(TerminalWriter, CursorMotionIsTheCheapestWay) {
   struct Case {
     const char* what;
     int row1, col1, row2, col2;
@@ -83,7 +83,7 @@ TEST(TerminalWriter, CursorMotionIsTheCheapestOfContinuingSkippingAndPlacing) {
   }
 }
 
-TEST(TerminalWriter, GapInAnotherColourIsSkippedRatherThanRewritten) {
+TEST(TerminalWriter, GapInAnotherColourIsSkippedNotRewritten) {
   ScreenImage image;
   Put(image, 3, 6, " ", 0x1E);
   TerminalWriter writer = Drawn(image);
@@ -92,7 +92,7 @@ TEST(TerminalWriter, GapInAnotherColourIsSkippedRatherThanRewritten) {
   EXPECT_EQ(writer.Frame(image), "\x1b[3;5HX\x1b[CY" + kHome);
 }
 
-TEST(TerminalWriter, ColoursFollowThePcPaletteAndChangeOnlyWhereTheAttributeDoes) {
+TEST(TerminalWriter, ColoursFollowThePcPaletteChangingAsNeeded) {
   struct Case {
     std::uint8_t attr;
     std::string there, back;  // from light grey on black and back again
@@ -118,7 +118,7 @@ TEST(TerminalWriter, ColoursFollowThePcPaletteAndChangeOnlyWhereTheAttributeDoes
   }
 }
 
-TEST(TerminalWriter, TheTerminalKeepsItsAttributeFromFrameToFrame) {
+TEST(TerminalWriter, AttributeIsKeptFromFrameToFrame) {
   ScreenImage image;
   TerminalWriter writer = Drawn(image);
   Put(image, 2, 1, "a", 0x1E);
@@ -127,7 +127,7 @@ TEST(TerminalWriter, TheTerminalKeepsItsAttributeFromFrameToFrame) {
   EXPECT_EQ(writer.Frame(image), "\x1b[9Hb" + kHome);
 }
 
-TEST(TerminalWriter, MonochromeShowsBrightAsBoldLightGreyBackgroundAsReverseAndBlink) {
+TEST(TerminalWriter, MonochromeShowsBoldReverseAndBlink) {
   struct Case {
     std::uint8_t from, to;
     std::string sgr;
@@ -152,7 +152,7 @@ TEST(TerminalWriter, MonochromeShowsBrightAsBoldLightGreyBackgroundAsReverseAndB
   }
 }
 
-TEST(TerminalWriter, MonochromeFirstFrameStartsFromPlainAttributes) {
+TEST(TerminalWriter, MonochromeFirstFrameStartsFromPlain) {
   ScreenImage image;
   image.cells.fill(Cell{' ', 0x78});
   TerminalWriter writer({.monochrome = true});
@@ -193,7 +193,7 @@ TEST(TerminalWriter, OnTheLinuxConsoleShapesTakeItsOwnForm) {
   EXPECT_EQ(writer.RestoreBytes(), "\x1b[0m\x1b[H\x1b[?0c" + kShow);
 }
 
-TEST(TerminalWriter, CursorIsShownHiddenAndReshapedOnlyWhenItChanges) {
+TEST(TerminalWriter, CursorIsShownHiddenOrReshapedOnChange) {
   ScreenImage image;
   TerminalWriter writer = Drawn(image);
   image.cursorVisible = true;
@@ -210,7 +210,7 @@ TEST(TerminalWriter, CursorIsShownHiddenAndReshapedOnlyWhenItChanges) {
   EXPECT_EQ(writer.Frame(image), "ab\x1b[1;5H");
 }
 
-TEST(TerminalWriter, SmallerTerminalShowsWhatFitsAndHidesACursorOutsideIt) {
+TEST(TerminalWriter, SmallerTerminalShowsWhatFitsHidesCursor) {
   ScreenImage image;
   for (int row = 1; row <= 25; ++row) Put(image, row, 1, std::string(80, char('a' + row % 26)));
   image.cursorVisible = true;
@@ -228,7 +228,7 @@ TEST(TerminalWriter, SmallerTerminalShowsWhatFitsAndHidesACursorOutsideIt) {
   EXPECT_EQ(writer.Frame(image), "\x1b[2;2H\x1b[3 q" + kShow);
 }
 
-TEST(TerminalWriter, ResizeOrRepaintRequestDrawsEverythingAgain) {
+TEST(TerminalWriter, ResizeOrRepaintDrawsEverythingAgain) {
   ScreenImage image;
   image.cursorVisible = true;
   TerminalWriter writer = Drawn(image);
@@ -270,7 +270,7 @@ TEST(TerminalWriter, Cp437ControlCodesAreSentAsTheirGlyphs) {
   EXPECT_EQ(writer.Frame(image), " \u263A\u2190\u266A \u2302\u2554" + kHome);
 }
 
-TEST(TerminalWriter, NoCharacterCodeReachesTheTerminalAsAControlByte) {
+TEST(TerminalWriter, NoCharacterReachesTheTerminalAsControl) {
   ScreenImage image;
   for (int i = 0; i < 256; ++i) image.cells[i] = Cell{static_cast<std::uint8_t>(i), 0x07};
   const std::string out = TerminalWriter().Frame(image);
@@ -300,7 +300,7 @@ TEST(TerminalWriter, NaiveModeRewritesEveryCellEveryFrame) {
   EXPECT_EQ(writer.framesSent(), 1u);
 }
 
-TEST(TerminalWriter, RestoreBytesResetAttributesAndShowTheCursorWhereTheProgramLeftIt) {
+TEST(TerminalWriter, RestoreResetsAttributesAndShowsTheCursor) {
   TerminalWriter writer;
   EXPECT_EQ(writer.RestoreBytes(), "\x1b[0m" + kShow);
   ScreenImage image;

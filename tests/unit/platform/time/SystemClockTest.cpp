@@ -17,7 +17,7 @@ long VoluntarySwitches() {
   return use.ru_nvcsw;
 }
 
-TEST(SystemClock, ADeadlineAlreadyReachedReturnsWithoutSleeping) {
+TEST(SystemClock, DeadlineAlreadyReachedReturnsAtOnce) {
   SystemClock clock;
   for (const std::chrono::microseconds behind : {0us, 1us, 1'000'000us}) {
     const long before = VoluntarySwitches();
