@@ -6,8 +6,8 @@
 
 namespace zintor::modem {
 
-// What the emulator is told to do, by its options and control commands: no command from the
-// computer and no drop of DTR changes it.
+// What the emulator is told to do, by its options and control commands, and what outlasts a drop
+// of DTR: no setting of the computer's is here.
 struct ModemBehaviour {
   std::string finalResult = "NO CARRIER";  // sent after a hang-up; empty: none
   std::vector<std::string> nextResults;    // the final results of the next dials, in turn

@@ -164,15 +164,16 @@ struct Loop {
     vanished = true;
   }
 
-  // The last close of the device: what DTR dropping does to a real modem.
   // The last close of the device: what DTR dropping does to a real modem. What the computer
-  // sent before it is heard first.
+  // sent before it is heard first, its answers lost; once the device is open again, what waits
+  // is the next program's.
   void LetGo() {
-    held = true;
-    while (HearChunk()) {
+    held = false;
+    if (DeviceClosed(pty)) {
+      while (HearChunk()) {
+      }
     }
     Say("the device is closed: DTR drops");
-    held = false;
     DropDtr(modem);
     scheduled.clear();
     DropUnreadOutput(pty);
@@ -180,7 +181,7 @@ struct Loop {
 
   // Follows the opens and closes of the device.
   void WatchDevice() {
-    if (TakeDeviceChanges(pty) == DeviceChange::kLastClosed) LetGo();
+    if (TakeDeviceChanges(pty)) LetGo();
     if (!held && pty.opened > 0) {
       Say("the device is open");
       held = true;
@@ -394,8 +395,8 @@ struct Loop {
         quit = true;
         break;
       }
-      if (set.Ready(lineAt)) HearLine();  // before the close that may have followed
-      if (set.Ready(watchAt)) WatchDevice();
+      if (set.Ready(watchAt)) WatchDevice();      // a close before what follows it
+      if (set.Ready(lineAt) && held) HearLine();  // not a next program's, before its open is told
       if (set.Ready(controlAt)) ReadControl();
       if (set.Ready(keysAt)) ReadKeys();
     }

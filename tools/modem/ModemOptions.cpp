@@ -279,9 +279,10 @@ answers OK; ATH then answers OK and, after --result-delay, the final result. ATZ
 echo, words and results. RING is "\r\nRING\r\n". A caller is announced half a --ring-gap
 after its RING, by default as
 "\r\nDATE = MMDD\r\nTIME = HHMM\r\nNMBR = NUMBER\r\nNAME = NAME\r\n" (no NAME line without a
-name); the form elsa names the caller in the RING itself. The last close of the device is DTR dropping: the modem
-goes on hook without a result, back to command mode and its start-up settings, and what it
-sent that was not read is dropped; nothing is sent while the device is closed.
+name); the form elsa names the caller in the RING itself. The last close of the device is DTR
+dropping: the modem goes on hook without a result, back to command mode and its start-up
+settings, and what it sent that was not read is dropped; nothing is sent while the device is
+closed.
 With --gsm: the modem starts in PDU mode, where AT+CMGS is "+CMS ERROR: 302"; AT+CMGF=1
 switches to text mode. AT+CMGS="NUMBER" answers "\r\n> " and takes the text up to Ctrl-Z (a
 CR in it gets a further prompt; Esc cancels, answered OK), then answers as --sms-result says;

@@ -4,12 +4,10 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/inotify.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -51,8 +49,9 @@ void CloseModemPty(ModemPty& pty) {
   pty.opened = 0;
 }
 
-DeviceChange TakeDeviceChanges(ModemPty& pty) {
-  DeviceChange change = DeviceChange::kNone;
+bool TakeDeviceChanges(ModemPty& pty) {
+  bool cameToNone = false;  // the count came down to 0
+  bool reopened = false;    // and went up again after it
   alignas(inotify_event) char events[4096];
   ssize_t n;
   while ((n = ::read(pty.watch, events, sizeof events)) > 0) {
@@ -61,19 +60,19 @@ DeviceChange TakeDeviceChanges(ModemPty& pty) {
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
       const bool open = (event->mask & IN_OPEN) != 0;
       const bool close = (event->mask & (IN_CLOSE_WRITE | IN_CLOSE_NOWRITE)) != 0;
-      // Which open or close is left out for the modem's own does not change the count.
-      if (open && pty.ownOpens > 0) {
-        --pty.ownOpens;
-      } else if (close && pty.ownCloses > 0) {
-        --pty.ownCloses;
-      } else if (open && pty.opened++ == 0 && change == DeviceChange::kNone) {
-        change = DeviceChange::kOpened;
+      if (open) {
+        reopened = reopened || (cameToNone && pty.opened == 0);
+        ++pty.opened;
       } else if (close && pty.opened > 0 && --pty.opened == 0) {
-        change = DeviceChange::kLastClosed;
+        cameToNone = true;
+        reopened = false;
       }
     }
   }
-  return change;
+  if (!cameToNone) return false;
+  if (reopened || DeviceClosed(pty)) return true;
+  pty.opened = 1;  // still open: an open went unreported, told as one with another
+  return false;
 }
 
 bool DeviceClosed(ModemPty& pty) {
@@ -83,17 +82,8 @@ bool DeviceClosed(ModemPty& pty) {
   return closed;
 }
 
-void DropUnreadOutput(ModemPty& pty) {
-  ::tcflush(pty.master, TCOFLUSH);  // what has not reached the device's side yet
-  // What has reached it is dropped from that side, opened without its path.
-  const int peer = ::ioctl(pty.master, TIOCGPTPEER, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (peer >= 0) {
-    ++pty.ownOpens;
-    ++pty.ownCloses;
-    ::tcflush(peer, TCIFLUSH);
-    ::close(peer);
-  }
-  if (!DeviceClosed(pty)) pty.opened = std::max(pty.opened, 1);
+void DropUnreadOutput(const ModemPty& pty) {
+  ::tcflush(pty.master, TCOFLUSH);
 }
 
 bool MakeDeviceLink(const std::string& link, const std::string& target, std::string& error) {

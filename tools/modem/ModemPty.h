@@ -11,9 +11,7 @@ struct ModemPty {
   int master = -1;
   int watch = -1;  // reports each open and each close of `path`
   std::string path;
-  int opened = 0;     // the computer's open descriptions of the device
-  int ownOpens = 0;   // opens of the modem's own still to be reported, not counted
-  int ownCloses = 0;  // and their closes
+  int opened = 0;  // the computer's open descriptions of the device, as far as reported
 };
 
 // Opens a pseudo-terminal, both sides raw (nothing written is echoed back before the computer
@@ -23,22 +21,18 @@ bool OpenModemPty(ModemPty& pty, std::string& error);
 // Closes both sides: the computer's next read sees the device gone.
 void CloseModemPty(ModemPty& pty);
 
-// What happened to the computer's hold on the device since the last look.
-enum class DeviceChange { kNone, kOpened, kLastClosed };
-
-// Takes the opens and closes reported so far and updates `pty.opened`; never waits. kLastClosed
-// when the count came down to 0 on the way (a reopen after it still counts), else kOpened when
-// it rose from 0.
-DeviceChange TakeDeviceChanges(ModemPty& pty);
+// Takes the opens and closes reported so far and updates `pty.opened`; never waits. True when
+// the device had its last close: the count came down to 0 and the device is closed now, or was
+// opened again after it. (Two opens, or two closes, in a row may be reported as one; a count of
+// 0 with the device open is taken for such an open and becomes 1.)
+bool TakeDeviceChanges(ModemPty& pty);
 
 // Whether the computer's side is closed now, as the master sees it; after that, `pty.opened` is
 // 0 (an open that was not reported cannot keep the modem waiting on a closed line).
 bool DeviceClosed(ModemPty& pty);
 
-// Drops what the modem sent that the computer has not read: it is not there for the next open.
-// Afterwards, when the device is still open (another open came in the meantime), `pty.opened`
-// is at least 1.
-void DropUnreadOutput(ModemPty& pty);
+// Drops what the modem sent that has not reached the device's side yet.
+void DropUnreadOutput(const ModemPty& pty);
 
 // Makes `link` a symbolic link to `target`. An existing symbolic link is replaced; any other
 // file at `link` is left alone and is an error.
