@@ -5,6 +5,15 @@
 
 namespace zintor {
 
+// A caller as caller ID named it: the kind of number, the number as the line gave it, the name.
+inline Caller ACaller(Caller::Number kind, std::string number, std::string name) {
+  Caller c;
+  c.kind = kind;
+  c.number = std::move(number);
+  c.name = std::move(name);
+  return c;
+}
+
 // A page made at 2026-12-13 10:06:58.40 (UTC+1) after two rings from `caller`, on `port`, that
 // ended in "NO CARRIER".
 inline PageEvent APage(Caller caller, std::string port) {

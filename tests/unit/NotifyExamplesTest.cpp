@@ -31,10 +31,9 @@ TEST_P(NotifyExamples, TheCallerReachesTheToolAsTextWithinOneArgumentOrLine) {
   folder.Write(GetParam().tool, "#!/bin/sh\nprintf '%s\\n' \"$@\" >given; cat >>given\n");
   ::chmod(tool.c_str(), 0755);
 
-  const PageEvent page = APage({.kind = Caller::Number::kGiven,
-                                .number = "555 1234",
-                                .name = "\"$(touch pwned)`touch pwned`\r\n@x"},
-                               "/dev/modem");
+  const PageEvent page =
+      APage(ACaller(Caller::Number::kGiven, "555 1234", "\"$(touch pwned)`touch pwned`\r\n@x"),
+            "/dev/modem");
   std::vector<std::string> settings = PageEnvironment(page);
   settings.push_back("PATH=" + folder.str() + ":/usr/bin:/bin");
 

@@ -15,8 +15,7 @@ namespace zintor {
 namespace {
 
 PageEvent JohnDoesPage() {
-  return zintor::APage({.kind = Caller::Number::kGiven, .number = "555-1234", .name = "JOHN DOE"},
-                       "/dev/ttyUSB0");
+  return zintor::APage(ACaller(Caller::Number::kGiven, "555-1234", "JOHN DOE"), "/dev/ttyUSB0");
 }
 
 TEST(PageEnvironment, EveryVariableInOrder) {
@@ -48,30 +47,20 @@ INSTANTIATE_TEST_SUITE_P(
     Table, CallerVariables,
     testing::Values(
         CallerCase{"Unknown", {}, "", ""},
-        CallerCase{
-            "Private", {.kind = Caller::Number::kPrivate, .number = "P", .name = ""}, "", ""},
-        CallerCase{"NumberWithSigns",
-                   {.kind = Caller::Number::kGiven, .number = "+1 (555) 12;34`id`", .name = ""},
-                   "15551234",
-                   ""},
-        CallerCase{
-            "QuotesAndSubstitution",
-            {.kind = Caller::Number::kGiven, .number = "5551234", .name = "\"'$(rm -rf /)`x`'\""},
-            "5551234",
-            "\"'$(rm -rf /)`x`'\""},
+        CallerCase{"Private", ACaller(Caller::Number::kPrivate, "P", ""), "", ""},
+        CallerCase{"NumberWithSigns", ACaller(Caller::Number::kGiven, "+1 (555) 12;34`id`", ""),
+                   "15551234", ""},
+        CallerCase{"QuotesAndSubstitution",
+                   ACaller(Caller::Number::kGiven, "5551234", "\"'$(rm -rf /)`x`'\""), "5551234",
+                   "\"'$(rm -rf /)`x`'\""},
         CallerCase{"ControlBytesAndLatin1",
-                   {.kind = Caller::Number::kGiven,
-                    .number = "1",
-                    .name = "A\x1b[2J\nB\r\x7f\xe9"
-                            "C"},
-                   "1",
-                   "A?[2J?B???C"},
+                   ACaller(Caller::Number::kGiven, "1",
+                           "A\x1b[2J\nB\r\x7f\xe9"
+                           "C"),
+                   "1", "A?[2J?B???C"},
         CallerCase{"CutAt32AndTrimmed",
-                   {.kind = Caller::Number::kGiven,
-                    .number = "1",
-                    .name = "  ABCDEFGHIJKLMNOPQRSTUVWXYZ01234 6789"},
-                   "1",
-                   "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234"}),
+                   ACaller(Caller::Number::kGiven, "1", "  ABCDEFGHIJKLMNOPQRSTUVWXYZ01234 6789"),
+                   "1", "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234"}),
     fake::CaseName{});
 
 TEST(IsoTime, TheOffsetEitherSideOfUtc) {

@@ -18,6 +18,8 @@
 #include "platform/process/ProgramCheck.h"
 #include "platform/time/PollTimeout.h"
 #include "tests/fakes/TempFolder.h"
+#include "tests/unit/APage.h"
+#include "tests/unit/APage.h"
 #include "tests/unit/WorkingMode.h"
 
 namespace zintor {
@@ -84,9 +86,8 @@ TEST_F(PosixChildRunnerTest, ACallersNameReachesTheProgramOnlyAsSanitisedText) {
   PageEvent page;
   page.rings = 2;
   // Run in the folder: a name that the shell took for a command would leave a file there.
-  page.caller = {.kind = Caller::Number::kGiven,
-                 .number = "5551234;$(id)",
-                 .name = "\"$(touch pwned)`touch pwned`\x1b\n'"};
+  page.caller =
+      ACaller(Caller::Number::kGiven, "5551234;$(id)", "\"$(touch pwned)`touch pwned`\x1b\n'");
   ::setenv("ZINTOR_RINGS", "99", 1);  // the page's own value wins over one inherited
   ::setenv("ZINTOR_INHERITED", "kept", 1);
   const int stray = ::open("/dev/null", O_RDONLY);  // no close-on-exec: still never passed on
