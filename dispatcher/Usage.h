@@ -5,7 +5,7 @@ namespace zintor {
 
 // What `zintor --help` writes.
 inline constexpr std::string_view kZintorHelp =
-    R"(Usage: zintor [/W] [/Rn]
+    R"(Usage: zintor [/W] [/Rn] [--sms]
        zintor --help | --version
 Pages you when the telephone rings: zintor counts the modem's RING reports and, at the
 set number of rings, has the modem dial your paging service and the digits to show,
@@ -14,6 +14,8 @@ hangs up and logs the page. It never answers the call.
 Switches, in either case, anywhere on the command line:
   /W      start waiting for calls at once
   /Rn     page after n rings (one digit, 1 to 9); 2 when not given
+  --sms   page by a text message to the pager number (a phone number) through a
+          GSM modem in text mode, instead of dialling
 
 The settings are read from pager.dat in the current folder: seven lines, each ended
 CR LF (port, speed, pager number, digits, log file, delay, modem initialisation).

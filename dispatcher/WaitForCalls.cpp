@@ -62,7 +62,7 @@ void CountRings(Dispatcher& d, ResponseBuffer& response, ModemLiveness& liveness
       return;
     }
     if (k == key::kUp) {
-      CallPager(d, SeriesCaller(series).digits);
+      CallPager(d, SeriesCaller(series).digits, CallerText(SeriesCaller(series)));
       EndSeries(series);
       liveness.Heard();
       SetColor(con, kOrdinaryText);
@@ -80,7 +80,7 @@ void CountRings(Dispatcher& d, ResponseBuffer& response, ModemLiveness& liveness
         RingHeard(series, now);
         ShowRingCounted(d, rings, CallerText(SeriesCaller(series)));
         if (rings >= d.RingsNeeded) {
-          CallPager(d, SeriesCaller(series).digits);
+          CallPager(d, SeriesCaller(series).digits, CallerText(SeriesCaller(series)));
           EndSeries(series);
           liveness.Heard();
           rings = 0;

@@ -13,7 +13,7 @@ TEST(InfoRequest, EachProgramAnswersHelpAndVersionAndEnds) {
     const char* firstLine;
   };
   const Case cases[] = {
-      {"zintor", "--help", "Usage: zintor [/W] [/Rn]"},
+      {"zintor", "--help", "Usage: zintor [/W] [/Rn] [--sms]"},
       {"zintor", "--version", "zintor 1.1"},
       {"zinsetup", "--help", "Usage: zinsetup"},
       {"zinsetup", "--version", "zinsetup 1.1"},
