@@ -3,6 +3,7 @@
 // phone number, and any character outside the GSM alphabet, away from the modem.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,10 @@ struct FailureCase {
   double end;
   const char* recorded;  // the record's date and time
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class TextPageFailure : public TextPage, public testing::WithParamInterface<FailureCase> {};
 
