@@ -87,14 +87,19 @@ std::string CallPager(Dispatcher& d, std::string_view callerNumber, std::string_
     };
     std::string result = attempt();
     for (int tries = 1; NotReached(d, result) && tries < kTries; ++tries) {
-      ShowStatus(d, result + " - again in " + std::to_string(kRetryWait.count()) + " s (" +
-                        std::to_string(tries + 1) + " of " + std::to_string(kTries) + ")");
+      ShowProblem(d, result + " - again in " + std::to_string(kRetryWait.count()) + " s (" +
+                         std::to_string(tries + 1) + " of " + std::to_string(kTries) + ")");
       Pause(con, kRetryWait);
       result = attempt();
     }
     d.PageResult = result;
 
-    ShowStatus(d, result);
+    // A page that never got through is a problem for whoever reads the journal.
+    if (NotReached(d, result)) {
+      ShowProblem(d, result);
+    } else {
+      ShowStatus(d, result);
+    }
     Pause(con, 2s);
     LogCall(d, NotReached(d, result) ? std::string_view(result) : std::string_view());
     return result;

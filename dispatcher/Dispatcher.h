@@ -7,6 +7,7 @@
 #include "platform/EventLog.h"
 #include "platform/FileSystem.h"
 #include "platform/SerialLine.h"
+#include "platform/ServiceManager.h"
 #include "toolkit/Console.h"
 
 namespace zintor {
@@ -25,13 +26,14 @@ inline constexpr int kSettingCount = 7;  // the fields of PagerConfig
 
 // Everything the dispatcher keeps for its run; built fresh by each test.
 struct Dispatcher {
-  Dispatcher(Console& c, SerialLine& s, FileSystem& f, EventLog& e)
-      : con(c), serial(s), files(f), events(e) {}
+  Dispatcher(Console& c, SerialLine& s, FileSystem& f, EventLog& e, ServiceManager& m = NoService())
+      : con(c), serial(s), files(f), events(e), service(m) {}
 
   Console& con;
   SerialLine& serial;
   FileSystem& files;
-  EventLog& events;  // the status texts, rings, pages and the fatal report, a line each
+  EventLog& events;         // the status texts, rings, pages and the fatal report, a line each
+  ServiceManager& service;  // told when zintor waits for rings, its status, that it is alive
 
   PagerConfig config;
   std::int16_t RingsNeeded = 2;
@@ -39,7 +41,8 @@ struct Dispatcher {
   bool Sms = false;         // --sms: a page is a text message to PagerNumber through a GSM modem
   bool NoKeyboard = false;  // started with /W where no key can come: nobody can use the menu
   std::string StatusText = std::string(8, ' ') + "IDLE" + std::string(29, ' ');
-  std::string PageResult;  // the last page's final result (CallPager), "" before the first
+  std::string PageResult;    // the last page's final result (CallPager), "" before the first
+  MonotonicTime AliveDue{};  // when the service manager's watchdog is next told
 };
 
 // A page's final result when the modem gave none in time: the modem did dial.

@@ -52,11 +52,12 @@ void LogCall(Dispatcher& d, std::string_view notReached) {
     // One write, then the disk: a record that was written survives a power cut.
     file->Write(CallRecord(dated));
     file->Sync();
-    d.events.LineAt(dated, now);
+    d.events.LineAt(notReached.empty() ? EventLevel::kNotice : EventLevel::kWarning, dated, now);
     if (file->Unlocked()) {
-      d.events.Line(d.config.LogFile +
-                    " kept locked by another program: the record was added at its end, its "
-                    "end-of-file mark not checked");
+      d.events.Line(EventLevel::kWarning,
+                    d.config.LogFile +
+                        " kept locked by another program: the record was added at its end, its "
+                        "end-of-file mark not checked");
     }
   });
 }

@@ -73,7 +73,8 @@ bool MainMenu(Dispatcher& d, bool& autoStart) {
         if (d.NoKeyboard) {
           // Nobody can choose anything here: end, as a failure, so that a service manager can
           // start it again.
-          d.events.Line("Stopped waiting for calls, and no keyboard can reach the menu: ending");
+          d.events.Line(EventLevel::kWarning,
+                        "Stopped waiting for calls, and no keyboard can reach the menu: ending");
           return false;
         }
         break;

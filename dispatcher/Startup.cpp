@@ -79,10 +79,12 @@ int RunDispatcher(Dispatcher& d, const std::string& commandLine) {
   } catch (const FatalError& e) {
     d.serial.Close();
     const std::string report = ReportText(e);
-    d.events.Line(report);
+    d.events.Line(EventLevel::kError, report);
+    d.service.Status(report);
     ShowFatalReport(d.con, report);
     status = kFatalExitStatus;
   }
+  d.service.Stopping();
   Flush(d.con);
   return status;
 }

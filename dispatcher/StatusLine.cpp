@@ -18,17 +18,32 @@ void ClearStatusLine(Console& con) {
   Locate(con, kStatusRow, kStatusColumn);
 }
 
-void WriteStatusLine(Dispatcher& d, std::string_view text, bool lineEnd) {
+namespace {
+
+void WriteStatusAs(Dispatcher& d, EventLevel level, std::string_view text, bool lineEnd) {
   Locate(d.con, kStatusRow, kStatusColumn);
   // Cut to the line, so that nothing is left standing on the frame or beyond it.
   Print(d.con, text.substr(0, kStatusWidth), lineEnd);
   const std::string_view event = TrimBlanks(text);
-  if (!event.empty()) d.events.Line(event);
+  if (event.empty()) return;
+  d.events.Line(level, event);
+  d.service.Status(event);
+}
+
+}  // namespace
+
+void WriteStatusLine(Dispatcher& d, std::string_view text, bool lineEnd) {
+  WriteStatusAs(d, EventLevel::kInfo, text, lineEnd);
 }
 
 void ShowStatus(Dispatcher& d, std::string_view text, bool lineEnd) {
   ClearStatusLine(d.con);
   WriteStatusLine(d, text, lineEnd);
+}
+
+void ShowProblem(Dispatcher& d, std::string_view text) {
+  ClearStatusLine(d.con);
+  WriteStatusAs(d, EventLevel::kWarning, text, false);
 }
 
 void ShowRingCount(Console& con, int count) {

@@ -8,6 +8,7 @@
 #include "dispatcher/ModemLiveness.h"
 #include "dispatcher/ModemText.h"
 #include "dispatcher/RingSeries.h"
+#include "dispatcher/ServiceWatch.h"
 #include "dispatcher/StatusLine.h"
 #include "platform/process/FatalError.h"
 #include "toolkit/Pause.h"
@@ -92,7 +93,7 @@ void CountRings(Dispatcher& d, ResponseBuffer& response, ModemLiveness& liveness
       LimitResponse(response);
     }
     liveness.Check();
-    if (!received && k == key::kNone) Idle(con, &d.serial, liveness.Limit());
+    if (!received && k == key::kNone) IdleInRingWait(d, liveness.Limit());
   }
 }
 
@@ -119,7 +120,7 @@ void WaitForCalls(Dispatcher& d) {
       case InitAnswer::Rejected:
         // The port stays open: the main menu's closing ends it.
         Beep(con);
-        ShowStatus(d, config.Init + " CASUED AN ERROR");
+        ShowProblem(d, config.Init + " CASUED AN ERROR");
         Pause(con, 4s);
         ShowStatus(d, d.StatusText);
         return;
@@ -131,6 +132,7 @@ void WaitForCalls(Dispatcher& d) {
     ClearResponse(response);
     Pause(con, 1s);
     ShowStatus(d, kWaitingText);
+    d.service.Ready();
     CountRings(d, response, liveness);
   });
 }

@@ -2,10 +2,12 @@
 #include "installer/Usage.h"
 #include "platform/Platform.h"
 #include "platform/files/CommandLayer.h"
+#include "platform/process/StandardDescriptors.h"
 #include "platform/terminal/InfoRequest.h"
 
 // Other arguments are not looked at: the installer takes none.
 int main(int argc, char** argv) {
+  zintor::OpenClosedStandardDescriptors();
   if (const auto info = zintor::InfoRequest(argc, argv, "zinsetup", zintor::kZinsetupHelp)) {
     return zintor::WriteInfo(*info);
   }

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian package in a Release build (build-package/), checks its file list, its
-# dependencies and its service unit, unpacks it into a scratch root (dpkg -x) and runs the
-# installed zintor there without a terminal, against the installed zinmodem: two rings make a page
-# and a record in the log, then SIGTERM ends it with the port's lock file removed.
+# dependencies, lintian's word on it, that a second build elsewhere makes the same package, and its
+# service unit, unpacks it into a scratch root (dpkg -x) and runs the installed zintor there
+# without a terminal, against the installed zinmodem: two rings make a page and a record in the
+# log, then SIGTERM ends it with the port's lock file removed. (tools/service-check.sh installs
+# it into a booted Debian instead, under systemd.)
 #
 #   tools/package-check.sh                   the package as built by default: static programs
 #   ZINTOR_STATIC=OFF tools/package-check.sh  programs linked against the shared libraries
@@ -26,26 +28,38 @@ wait_for() {
   done
 }
 
-build=build-package
 static=${ZINTOR_STATIC:-ON}
+build=build-package
 echo "== building the package in $build/ (ZINTOR_STATIC=$static)"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DZINTOR_TESTS=OFF -DZINTOR_STATIC="$static" >/dev/null
-cmake --build "$build"
-rm -f "$build"/zintor_*.deb
-(cd "$build" && cpack -G DEB >/dev/null)
-debs=("$build"/zintor_*_*.deb)
-((${#debs[@]} == 1)) && [ -f "${debs[0]}" ] || fail "expected one package, found: ${debs[*]}"
-deb=${debs[0]}
+deb=$(tools/build-package.sh "$build")
 echo "== $deb: $(stat -c %s "$deb") bytes"
+
+echo "== lintian --pedantic"
+# Anything but a note (I:, shown only when asked for) fails; the overrides that the package
+# carries give their reasons.
+lint=$(lintian --pedantic "$deb" 2>&1 | grep -v 'running with root privileges' || true)
+[ -z "$lint" ] || fail "lintian: $lint"
+
+echo "== the same package from a second build in another folder"
+# With a compiler cache the second build compiles nothing: the check is then of everything after
+# the compiler (linking, stripping, the files' times and order, the build folder's name).
+again=$(tools/build-package.sh build-package-again)
+if ! cmp -s "$deb" "$again"; then
+  diff <(dpkg-deb -c "$deb") <(dpkg-deb -c "$again") >&2 || true
+  diff <(dpkg-deb -I "$deb") <(dpkg-deb -I "$again") >&2 || true
+  fail "two builds of the same source made different packages: $deb, $again"
+fi
 
 echo "== its files"
 expected="./usr/bin/zinmodem
 ./usr/bin/zinsetup
 ./usr/bin/zintor
+./usr/lib/systemd/system/zintor.service
 ./usr/share/doc/zintor/60-zintor-modem.rules
-./usr/share/doc/zintor/README.md
-./usr/share/doc/zintor/zintor.service
+./usr/share/doc/zintor/README.md.gz
+./usr/share/doc/zintor/changelog.Debian.gz
+./usr/share/doc/zintor/copyright
+./usr/share/lintian/overrides/zintor
 ./usr/share/man/man1/zinmodem.1.gz
 ./usr/share/man/man1/zinsetup.1.gz
 ./usr/share/man/man1/zintor.1.gz"
@@ -84,14 +98,18 @@ for program in zintor zinsetup zinmodem; do
     fail "the static $program needs shared libraries: $needed"
   fi
 done
-unit=$root/usr/share/doc/zintor/zintor.service
+unit=$root/usr/lib/systemd/system/zintor.service
 grep -qx 'ExecStart=/usr/bin/zintor /W' "$unit" || fail "the unit does not start /usr/bin/zintor /W"
-if command -v systemd-analyze >/dev/null; then
-  # The unit as written, but starting the zintor of the scratch root.
-  sed "s|^ExecStart=/usr/bin/|ExecStart=$root/usr/bin/|" "$unit" >"$root/zintor.service"
-  out=$(systemd-analyze verify --man=no "$root/zintor.service" 2>&1) || true
-  [ -z "$out" ] || fail "systemd-analyze verify: $out"
-fi
+# The unit as written, but starting the zintor of the scratch root.
+sed "s|^ExecStart=/usr/bin/|ExecStart=$root/usr/bin/|" "$unit" >"$root/zintor.service"
+out=$(systemd-analyze verify --man=no "$root/zintor.service" 2>&1) || true
+[ -z "$out" ] || fail "systemd-analyze verify: $out"
+# How much the unit leaves a broken zintor free to do, from 0 (nothing) to 10: 2.0 at most.
+exposure=$(systemd-analyze security --offline=yes --no-pager "$root/zintor.service" |
+  sed -n 's/^→ Overall exposure level for .*: \([0-9.]*\) .*/\1/p')
+echo "== the unit's exposure (systemd-analyze security): $exposure"
+awk -v e="$exposure" 'BEGIN { exit !(e != "" && e <= 2.0) }' ||
+  fail "the unit's exposure is ${exposure:-unknown}, above 2.0"
 for program in zintor zinsetup zinmodem; do
   [ "$("$root/usr/bin/$program" --version)" = "$program 1.1" ] || fail "$program --version"
 done

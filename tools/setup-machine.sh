@@ -18,7 +18,7 @@ tests=(libgtest-dev pkg-config libvterm-dev mandoc
 lint=(clang-format mandoc)
 fuzz=(clang libclang-rt-dev)
 bench=(libgtest-dev pkg-config libvterm-dev libbenchmark-dev mgetty)
-package=(dpkg-dev file)
+package=(dpkg-dev file lintian systemd systemd-container mmdebstrap)
 
 packages=("${programs[@]}")
 what=()

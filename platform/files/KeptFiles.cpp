@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <limits.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,9 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 
-#include "platform/process/RaiseDefault.h"
+#include "platform/process/EndingSignals.h"
 #include "platform/process/WriteAll.h"
 
 namespace zintor {
@@ -29,14 +27,9 @@ struct Slot {
 };
 
 constexpr int kSlots = 4;
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP,  SIGINT, SIGQUIT, SIGSEGV,
-                               SIGBUS,  SIGABRT, SIGFPE, SIGILL};
-constexpr int kOutsideSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-
 Slot slots[kSlots];
-int keptCount = 0;  // changed only with the signals blocked
-struct sigaction previous[std::size(kEndSignals)] = {};
-bool installed[std::size(kEndSignals)] = {};
+int keptCount = 0;  // changed only with the signals held
+int endingStep = -1;
 
 // The file still holds what this process wrote (not a lock someone took over since).
 bool StillOurs(const Slot& s) {
@@ -57,7 +50,6 @@ bool StillOurs(const Slot& s) {
 // Creates the slot's file whole or not at all: written under its temporary name, mode 0644
 // whatever the umask, then linked to its name, which fails if the name exists. So no reader ever
 // finds it empty or half written, and two processes can never both create it. 0 or the errno.
-// Safe in a signal handler.
 int CreateFile(const Slot& s) {
   unlink(s.temp);  // left by an earlier life of this PID
   const int fd = open(s.temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -71,7 +63,6 @@ int CreateFile(const Slot& s) {
 }
 
 // The temporary name beside `path` for the process `pid`: "<path>.<pid>". False when too long.
-// Safe in a signal handler.
 bool TempName(const char* path, pid_t pid, char (&temp)[PATH_MAX]) {
   char digits[16];
   int n = 0;
@@ -88,96 +79,21 @@ bool TempName(const char* path, pid_t pid, char (&temp)[PATH_MAX]) {
   return true;
 }
 
-// Removes every file this process keeps; safe in a signal handler. Returns which were removed.
-unsigned RemoveAll() {
-  unsigned removed = 0;
+// Removes every file this process keeps; safe in a signal handler.
+void RemoveAll() {
   const pid_t self = getpid();
-  for (int i = 0; i < kSlots; ++i) {
-    Slot& s = slots[i];
-    if (s.kept.load() && s.owner == self && StillOurs(s) && unlink(s.path) == 0) {
-      removed |= 1u << i;
-    }
-  }
-  return removed;
-}
-
-int IndexOf(int sig) {
-  for (std::size_t i = 0; i < std::size(kEndSignals); ++i) {
-    if (kEndSignals[i] == sig) return static_cast<int>(i);
-  }
-  return -1;
-}
-
-void OnEnd(int sig, siginfo_t* info, void* context) {
-  const int savedErrno = errno;
-  const unsigned removed = RemoveAll();
-  const int i = IndexOf(sig);
-  const struct sigaction& before = previous[i];
-  if ((before.sa_flags & SA_SIGINFO) != 0) {
-    before.sa_sigaction(sig, info, context);
-  } else if (before.sa_handler == SIG_DFL) {
-    RaiseDefault(sig);
-  } else if (before.sa_handler != SIG_IGN) {
-    before.sa_handler(sig);
-  }
-  // Still running: the program goes on, and so does what it holds.
-  for (int k = 0; k < kSlots; ++k) {
-    if ((removed & (1u << k)) != 0) CreateFile(slots[k]);
-  }
-  errno = savedErrno;
-}
-
-bool Ours(const struct sigaction& action) {
-  return (action.sa_flags & SA_SIGINFO) != 0 && action.sa_sigaction == OnEnd;
-}
-
-void InstallHandlers() {
-  for (std::size_t i = 0; i < std::size(kEndSignals); ++i) {
-    const int sig = kEndSignals[i];
-    sigaction(sig, nullptr, &previous[i]);
-    installed[i] = false;
-    if (Ours(previous[i])) continue;
-    // A termination signal the program was started to ignore (nohup) stays ignored.
-    if (previous[i].sa_handler == SIG_IGN && (previous[i].sa_flags & SA_SIGINFO) == 0) continue;
-    struct sigaction action {};
-    action.sa_sigaction = OnEnd;
-    action.sa_flags = SA_SIGINFO | SA_RESTART;
-    sigfillset(&action.sa_mask);
-    installed[i] = sigaction(sig, &action, nullptr) == 0;
+  for (const Slot& s : slots) {
+    if (s.kept.load() && s.owner == self && StillOurs(s)) unlink(s.path);
   }
 }
 
-void RestoreHandlers() {
-  for (std::size_t i = 0; i < std::size(kEndSignals); ++i) {
-    if (!installed[i]) continue;
-    struct sigaction current {};
-    sigaction(kEndSignals[i], nullptr, &current);
-    // A handler set up after ours has seen ours as its predecessor: leave it in place.
-    if (Ours(current)) sigaction(kEndSignals[i], &previous[i], nullptr);
-    installed[i] = false;
-  }
+void RemoveAllStep(int) {
+  RemoveAll();
 }
 
 void AtExit() {
   RemoveAll();
 }
-
-// Holds off the signals from outside while the slots change.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : kOutsideSignals) sigaddset(&set, sig);
-    sigprocmask(SIG_BLOCK, &set, &old_);
-  }
-  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t old_;
-};
 
 }  // namespace
 
@@ -187,7 +103,7 @@ int CreateKeptFile(const std::string& path, std::string_view content, int& handl
   static const bool atExitSet = std::atexit(AtExit) == 0;
   (void)atExitSet;
 
-  SignalsHeld held;
+  EndingSignalsHeld held;
   int free = -1;
   for (int i = 0; i < kSlots && free < 0; ++i) {
     if (!slots[i].kept.load()) free = i;
@@ -202,19 +118,22 @@ int CreateKeptFile(const std::string& path, std::string_view content, int& handl
   const int error = CreateFile(s);
   if (error != 0) return error;
   s.kept.store(true);
-  if (keptCount++ == 0) InstallHandlers();
+  if (keptCount++ == 0) endingStep = AddEndingStep(EndingStep::kFiles, RemoveAllStep, 0);
   handle = free;
   return 0;
 }
 
 void RemoveKeptFile(int handle) {
   if (handle < 0 || handle >= kSlots) return;
-  SignalsHeld held;
+  EndingSignalsHeld held;
   Slot& s = slots[handle];
   if (!s.kept.load()) return;
   if (s.owner == getpid() && StillOurs(s)) unlink(s.path);
   s.kept.store(false);
-  if (--keptCount == 0) RestoreHandlers();
+  if (--keptCount == 0) {
+    RemoveEndingStep(endingStep);
+    endingStep = -1;
+  }
 }
 
 bool IsKeptFile(const std::string& path) {

@@ -5,10 +5,8 @@
 namespace zintor {
 
 // Small files a process creates to say that it holds something (a port's lock file), removed
-// on every way out: by RemoveKeptFile, at exit(), and when a signal ends the process (SIGTERM,
-// SIGHUP, SIGINT and SIGQUIT from outside, or a crash). The signal handler only removes paths
-// kept ready beforehand and then lets the handler that was there before run, so the signal
-// takes its usual course; should that handler return, the file is put back. At most four files
+// on every way out: by RemoveKeptFile, at exit(), and when a signal ends the process (the last
+// of EndingSignals' steps, which removes only paths kept ready beforehand). At most four files
 // at a time.
 
 // Creates `path` (which must not exist) holding `content` (at most 31 bytes), mode 0644, and keeps

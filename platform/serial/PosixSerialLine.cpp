@@ -17,6 +17,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/process/EndingSignals.h"
 #include "platform/process/FatalError.h"
 #include "platform/serial/FlockHolder.h"
 #include "platform/serial/MarkedInput.h"
@@ -69,6 +70,14 @@ bool NotForThisDevice(int error) {
   return error == ENOTTY || error == EINVAL;
 }
 
+// The port's step on the way out by a signal: what is queued is dropped (it would hold up the
+// close the kernel makes) and DTR and RTS go down, so the modem hangs up at once.
+void DropLine(int fd) {
+  ::tcflush(fd, TCOFLUSH);
+  int drop = TIOCM_DTR | TIOCM_RTS;
+  ::ioctl(fd, TIOCMBIC, &drop);
+}
+
 }  // namespace
 
 struct PosixSerialLine::Impl {
@@ -77,6 +86,7 @@ struct PosixSerialLine::Impl {
   Clock& clock;
   UucpLock lock;
   int fd = -1;
+  int endingStep = -1;  // DropLine's, while the port is open
   std::string device;
   bool modemLines = false;  // DTR, RTS, CTS and DSR exist
   bool counters = false;    // the driver counts overruns
@@ -122,6 +132,7 @@ void PosixSerialLine::Impl::Open(const std::string& port, const std::string& opt
         throw Fail(err::kDeviceUnavailable);
     }
   }
+  endingStep = AddEndingStep(EndingStep::kPort, DropLine, fd);
   try {
     if (!::isatty(fd)) throw Fail(err::kDeviceUnavailable);
     // The device's own lock first: of several zintors only the one holding it goes on to the lock
@@ -286,6 +297,8 @@ void PosixSerialLine::Impl::Release() {
     int drop = TIOCM_DTR | TIOCM_RTS;
     ::ioctl(fd, TIOCMBIC, &drop);
   }
+  RemoveEndingStep(endingStep);
+  endingStep = -1;
   ::flock(fd, LOCK_UN);
   ::close(fd);
   fd = -1;

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "platform/process/EndingSignals.h"
 #include "platform/process/RaiseDefault.h"
 #include "platform/process/WriteAll.h"
 
@@ -39,16 +40,15 @@ struct HandlerBytes {
   }
 };
 
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP,  SIGINT, SIGQUIT, SIGSEGV,
-                               SIGBUS,  SIGABRT, SIGFPE, SIGILL};
-constexpr int kOtherSignals[] = {SIGWINCH, SIGCONT, SIGTSTP, SIGPIPE};
-constexpr std::size_t kSignalCount = std::size(kEndSignals) + std::size(kOtherSignals);
+// The signals of the terminal's own: a stop, a continue, a resize. The signals that end the
+// process are EndingSignals' and give the terminal back through its step.
+constexpr int kTerminalSignals[] = {SIGWINCH, SIGCONT, SIGTSTP};
+constexpr std::size_t kSignalCount = std::size(kTerminalSignals);
 
 // Everything the signal handlers need; set up before the handlers are installed.
 struct GuardState {
   std::atomic<bool> installed{false};
-  std::atomic<bool> owned{false};     // raw mode on: a way out must give the terminal back
-  std::atomic<bool> released{false};  // lent to a child program
+  std::atomic<bool> owned{false};  // raw mode on: a way out must give the terminal back
   int in = -1, out = -1;
   termios saved{}, raw{};
   HandlerBytes restore, resume;
@@ -56,6 +56,7 @@ struct GuardState {
   int signals[kSignalCount] = {};
   struct sigaction previous[kSignalCount] = {};
   std::size_t signalCount = 0;
+  int endingStep = -1;
 };
 GuardState gGuard;  // one guard is active at a time
 
@@ -77,14 +78,8 @@ void AskRepaint() {
 
 void Install(int sig, void (*handler)(int), int flags);
 
-void OnEnd(int sig) {
-  const int savedErrno = errno;
-  // While a child program has the terminal, its interrupt keys are meant for the child alone.
-  if (!(gGuard.released.load() && (sig == SIGINT || sig == SIGQUIT))) {
-    GiveBack();
-    RaiseDefault(sig);
-  }
-  errno = savedErrno;
+void GiveBackStep(int) {
+  GiveBack();
 }
 
 void OnStop(int) {
@@ -115,8 +110,6 @@ void OnResize(int) {
   errno = savedErrno;
 }
 
-void OnPipe(int) {}  // a closed output shows as a failed write instead
-
 void Install(int sig, void (*handler)(int), int flags) {
   struct sigaction action {};
   action.sa_handler = handler;
@@ -132,24 +125,11 @@ void InstallAll() {
     sigaction(sig, nullptr, &gGuard.previous[gGuard.signalCount]);
     return gGuard.previous[gGuard.signalCount++].sa_handler;
   };
-  for (int sig : kEndSignals) {
+  for (int sig : kTerminalSignals) {
     const auto before = remember(sig);
-    // A signal the program was started to ignore (nohup, a background job) stays ignored.
-    if (before == SIG_IGN && sig != SIGSEGV && sig != SIGBUS && sig != SIGFPE && sig != SIGILL &&
-        sig != SIGABRT) {
-      continue;
-    }
-    Install(sig, OnEnd, SA_RESTART);
-  }
-  for (int sig : kOtherSignals) {
-    const auto before = remember(sig);
+    // A stop the program was started to ignore (a background job) stays ignored.
     if (sig == SIGTSTP && before == SIG_IGN) continue;
-    Install(sig,
-            sig == SIGWINCH  ? OnResize
-            : sig == SIGCONT ? OnContinue
-            : sig == SIGTSTP ? OnStop
-                             : OnPipe,
-            SA_RESTART);
+    Install(sig, sig == SIGWINCH ? OnResize : sig == SIGCONT ? OnContinue : OnStop, SA_RESTART);
   }
 }
 
@@ -184,6 +164,7 @@ TerminalGuard::TerminalGuard(int in, int out) {
   }
   if (pipe2(gGuard.pipe, O_NONBLOCK | O_CLOEXEC) != 0) gGuard.pipe[0] = gGuard.pipe[1] = -1;
   InstallAll();
+  gGuard.endingStep = AddEndingStep(EndingStep::kTerminal, GiveBackStep, 0);
   static bool atExitSet = false;
   if (!atExitSet) atExitSet = std::atexit(AtExit) == 0;
   TakeAgain();
@@ -192,13 +173,15 @@ TerminalGuard::TerminalGuard(int in, int out) {
 TerminalGuard::~TerminalGuard() {
   if (!active_) return;
   GiveBack();
+  RemoveEndingStep(gGuard.endingStep);
+  gGuard.endingStep = -1;
   RestoreHandlers();
   for (int& fd : gGuard.pipe) {
     if (fd >= 0) close(fd);
     fd = -1;
   }
   gGuard.in = gGuard.out = -1;
-  gGuard.released.store(false);
+  LendInterruptKeys(false);
   gGuard.installed.store(false);
 }
 
@@ -212,14 +195,14 @@ void TerminalGuard::SetResumeBytes(std::string_view bytes) {
 
 void TerminalGuard::Release() {
   if (!active_) return;
-  gGuard.released.store(true);
+  LendInterruptKeys(true);
   GiveBack();
 }
 
 void TerminalGuard::Retake() {
   if (!active_) return;
   TakeAgain();
-  gGuard.released.store(false);
+  LendInterruptKeys(false);
 }
 
 int TerminalGuard::RepaintFd() const {

@@ -5,11 +5,10 @@
 namespace zintor {
 
 // Keeps the terminal in raw mode while the program runs and gives it back on every way out:
-// destruction, exit(), a termination signal from outside (SIGTERM, SIGHUP, SIGINT, SIGQUIT) and a
-// crash (SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL). Giving back writes the restore bytes, then the
-// saved settings; a signal then takes its default course. SIGTSTP gives the terminal back before
-// the program stops, SIGCONT takes it again, and both SIGCONT and SIGWINCH ask for a repaint.
-// One guard per process at a time.
+// destruction, exit(), and every signal that ends the process (as the first of EndingSignals'
+// steps). Giving back writes the restore bytes, then the saved settings. SIGTSTP gives the
+// terminal back before the program stops, SIGCONT takes it again, and both SIGCONT and SIGWINCH
+// ask for a repaint. One guard per process at a time.
 class TerminalGuard {
  public:
   // `in`: the keyboard, put in raw mode; `out`: where restore bytes go. Either may be -1 (not a

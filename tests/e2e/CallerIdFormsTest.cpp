@@ -41,7 +41,6 @@ TEST_P(CallerIdForms, PageWithTheCallersDigits) {
   Launch launch = ZintorIn(folder, {"/W", "/R2"});
   launch.noTerminal = true;
   launch.term.clear();
-  launch.env = {{"JOURNAL_STREAM", "8:1"}};  // lines without stamps
   PtySession z(launch);
   ASSERT_TRUE(z.WaitUntil([&] { return z.output().find(kWaitingText) != std::string::npos; },
                           "the ring wait"))
@@ -60,7 +59,10 @@ TEST_P(CallerIdForms, PageWithTheCallersDigits) {
   z.Signal(SIGTERM);
   ASSERT_TRUE(z.WaitForExit());
   const auto lines = OutputLines(z.output());
-  EXPECT_NE(std::find(lines.begin(), lines.end(), c.ringLine), lines.end()) << z.output();
+  // Each line is stamped with the date and time first.
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                          [&](const std::string& line) { return line.ends_with(c.ringLine); }))
+      << z.output();
 }
 
 constexpr const char* kNamed = "RINGS 2 of 2 from 5551234 JOHN DOE";

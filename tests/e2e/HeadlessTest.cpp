@@ -1,13 +1,16 @@
 // zintor run as a service runs it: /W with standard input from /dev/null and standard output
 // into a pipe. Two rings make a page; zintor writes a line per event, stamped with the local
-// time unless the journal takes the lines; SIGTERM ends it with the port free for the next one.
+// time unless its output is the journal's; SIGTERM ends it with the port free for the next one.
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <regex>
 #include <sstream>
@@ -119,15 +122,65 @@ TEST(Headless, APageAsStampedLinesThenSigtermFreesThePort) {
   ASSERT_NE(stamped, -1) << lines[7].stamp;
   EXPECT_EQ(RecordTime(log), stamped) << lines[7].stamp << " " << log;
 
-  // The port is free: the next zintor takes it. Under the journal its lines carry no stamp.
+  // The port is free: the next zintor takes it. A JOURNAL_STREAM handed down from a parent whose
+  // output was the journal names another stream than this output: the lines keep their stamps.
   Launch next = Headless(folder, {"/W"});
   next.env = {{"JOURNAL_STREAM", "8:12345"}};
   PtySession again(next);
   ASSERT_TRUE(WaitForLine(again, std::string(kWaitingText))) << modem.Errors();
   again.Signal(SIGTERM);
   ASSERT_TRUE(again.WaitForExit());
-  EXPECT_EQ(again.output(), "Sending;ATZ\n" + std::string(kWaitingText) + "\n");
+  EXPECT_EQ(Texts(again.output()),
+            (std::vector<std::string>{"Sending;ATZ", std::string(kWaitingText)}));
+  for (const auto& line : Lines(again.output())) EXPECT_FALSE(line.stamp.empty()) << line.text;
   EXPECT_EQ(folder.Read("Pager.log"), log) << "no page more";
+}
+
+// Under systemd: told on the socket NOTIFY_SOCKET names, one datagram per message, that zintor is
+// ready once it waits for rings, its status texts, that it is alive at half of WATCHDOG_USEC, and
+// that it stops, also when SIGTERM ends it.
+TEST(Headless, TellsTheServiceManagerOnItsSocket) {
+  TempFolder folder;
+  ModemProcess modem(folder.path());
+  folder.Write("pager.dat",
+               SettingsFile({modem.device(), "9600", "555,,,", "2463", "Pager.log", " 0 ", "ATZ"}));
+  const std::string socketPath = (folder.path() / "notify").string();
+  const int listener = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un at{};
+  at.sun_family = AF_UNIX;
+  std::memcpy(at.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+  std::vector<std::string> told;
+  const auto receive = [&] {
+    char buffer[512];
+    for (ssize_t n; (n = recv(listener, buffer, sizeof buffer, 0)) > 0;)
+      told.emplace_back(buffer, static_cast<std::size_t>(n));
+  };
+  const auto count = [&](const std::string& message) {
+    return std::count(told.begin(), told.end(), message);
+  };
+
+  Launch launch = Headless(folder, {"/W"});
+  launch.env = {{"NOTIFY_SOCKET", socketPath}, {"WATCHDOG_USEC", "200000"}};
+  PtySession z(launch);
+  ASSERT_TRUE(z.WaitUntil(
+      [&] {
+        receive();
+        return count("WATCHDOG=1") >= 3;
+      },
+      "three WATCHDOG=1"))
+      << testing::PrintToString(told);
+  z.Signal(SIGTERM);
+  ASSERT_TRUE(z.WaitForExit());
+  receive();
+  close(listener);
+  ASSERT_GE(told.size(), 7u);
+  EXPECT_EQ(std::vector<std::string>(told.begin(), told.begin() + 4),
+            (std::vector<std::string>{"STATUS=Sending;ATZ", "STATUS=" + std::string(kWaitingText),
+                                      "READY=1", "WATCHDOG=1"}));
+  EXPECT_EQ(told.back(), "STOPPING=1");
+  EXPECT_EQ(count("READY=1"), 1);
 }
 
 // Caller ID switched on in the initialisation: the modem names the caller between the first and

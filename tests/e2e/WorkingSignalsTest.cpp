@@ -1,7 +1,8 @@
-// zintor ended from outside by SIGTERM, SIGHUP or SIGINT, while it waits for rings and in the
-// middle of a page: it ends by the signal with the terminal given back (modes, cursor, keyboard
-// protocol), the port left to drop DTR on its close, its lock file removed and the port free for
-// the next program, and the log holding only whole records.
+// zintor ended from outside by each signal whose default action ends a process, while it waits
+// for rings and in the middle of a page: it ends by that signal (so its status names it) with the
+// terminal given back (modes, cursor, keyboard protocol), the port left to drop DTR on its close,
+// its lock file removed and the port free for the next program, and the log holding only whole
+// records.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <vector>
 
 #include "tests/e2e/Keys.h"
 #include "tests/e2e/LockFiles.h"
@@ -118,10 +120,18 @@ TEST_P(EndedBySignal, GivesBackTheTerminalAndThePortAndLeavesWholeRecords) {
   EXPECT_EQ(folder.Read("Pager.log"), kTwoRecords);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal,
-                         testing::Values(SignalCase{SIGTERM, false}, SignalCase{SIGHUP, false},
-                                         SignalCase{SIGINT, false}, SignalCase{SIGTERM, true},
-                                         SignalCase{SIGHUP, true}, SignalCase{SIGINT, true}),
+std::vector<SignalCase> EveryEndingSignalInBothPlaces() {
+  std::vector<SignalCase> cases;
+  for (bool duringPage : {false, true}) {
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                    SIGXCPU, SIGXFSZ, SIGPOLL}) {
+      cases.push_back({sig, duringPage});
+    }
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal, testing::ValuesIn(EveryEndingSignalInBothPlaces()),
                          [](const testing::TestParamInfo<SignalCase>& p) {
                            return std::string(sigabbrev_np(p.param.signal)) +
                                   (p.param.duringPage ? "DuringAPage" : "DuringTheRingWait");

@@ -149,10 +149,10 @@ DateTime World::Now() {
                   static_cast<int>(hundredths % 100)};
 }
 
-void World::LineAt(std::string_view cp437, const DateTime& at) {
+void World::LineAt(EventLevel level, std::string_view cp437, const DateTime& at) {
   const double seconds = static_cast<double>(WholeSeconds(at) - WholeSeconds(start)) +
                          (at.hundredths - start.hundredths) / 100.0;
-  events.push_back({seconds, std::string(cp437)});
+  events.push_back({seconds, std::string(cp437), level});
 }
 
 void World::SleepUntil(MonotonicTime until) {

@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/EventLog.h"
 #include "platform/SerialLine.h"
+#include "platform/ServiceManager.h"
 #include "platform/Terminal.h"
 #include "platform/process/FatalError.h"
 #include "platform/time/Waiter.h"
@@ -70,8 +71,9 @@ class Serial : public SerialLine {
   std::map<MonotonicTime, std::string> pending_;  // arrival time -> bytes (joined)
 };
 
-// The memory console, scripted keyboard, virtual clock, waiter and event log of a unit test.
-class World : public Terminal, public Clock, public Waiter, public EventLog {
+// The memory console, scripted keyboard, virtual clock, waiter, event log and service manager of a
+// unit test.
+class World : public Terminal, public Clock, public Waiter, public EventLog, public ServiceManager {
  public:
   World();
 
@@ -103,11 +105,16 @@ class World : public Terminal, public Clock, public Waiter, public EventLog {
   struct Event {
     double at;  // virtual seconds
     std::string text;
+    EventLevel level = EventLevel::kInfo;
     bool operator==(const Event&) const = default;
   };
   std::vector<Event> events;  // the event lines
-  bool keysIgnored = false;   // the program stopped reading keys that are not a terminal's
-  int wakeUps = 0;            // waits that slept until something came or a limit passed
+  // What the service manager was told ("READY=1", "STATUS=...", "WATCHDOG=1", "STOPPING=1"), at
+  // what virtual second; its watchdog asks to hear every `aliveEvery`.
+  std::vector<Event> notices;
+  WaitLimit aliveEvery;
+  bool keysIgnored = false;  // the program stopped reading keys that are not a terminal's
+  int wakeUps = 0;           // waits that slept until something came or a limit passed
   Serial serial{*this};
   MemoryFileSystem files;
 
@@ -135,9 +142,21 @@ class World : public Terminal, public Clock, public Waiter, public EventLog {
   bool Interactive() override { return interactive; }
 
   // EventLog
-  void Line(std::string_view cp437) override { events.push_back({Seconds(), std::string(cp437)}); }
+  using EventLog::Line;
+  void Line(EventLevel level, std::string_view cp437) override {
+    events.push_back({Seconds(), std::string(cp437), level});
+  }
   // Recorded at the virtual second that `at` stands for.
-  void LineAt(std::string_view cp437, const DateTime& at) override;
+  void LineAt(EventLevel level, std::string_view cp437, const DateTime& at) override;
+
+  // ServiceManager
+  void Ready() override { notices.push_back({Seconds(), "READY=1"}); }
+  void Status(std::string_view cp437) override {
+    notices.push_back({Seconds(), "STATUS=" + std::string(cp437)});
+  }
+  WaitLimit AliveEvery() const override { return aliveEvery; }
+  void Alive() override { notices.push_back({Seconds(), "WATCHDOG=1"}); }
+  void Stopping() override { notices.push_back({Seconds(), "STOPPING=1"}); }
 
   // Clock
   double SecondsSinceMidnight() override;

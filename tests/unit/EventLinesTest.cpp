@@ -52,18 +52,19 @@ TEST_F(EventLines, AWholePageWithoutATerminal) {
   modem.DeliverAt(5, "\r\nRING\r\n");
   modem.DeliverAt(8, "\r\nRING\r\n");
   EXPECT_FALSE(Run("/W /R2"));
-  EXPECT_EQ(h.world.events, (std::vector<Event>{
-                                {0, "Sending;ATZ"},
-                                {1.05, kWaiting},
-                                {5, "RINGS 1 of 2"},
-                                {8, "RINGS 2 of 2"},
-                                {8, "Pausing For  5  Seconds"},
-                                {13, "CALLING ; 555,,,246"},
-                                {25.5, "NO CARRIER"},
-                                // stamped with the record's own instant
-                                {28, "Pager was called on 03-05-2026 10:00:28"},
-                                {27.5, kWaiting},
-                            }));
+  EXPECT_EQ(h.world.events,
+            (std::vector<Event>{
+                {0, "Sending;ATZ"},
+                {1.05, kWaiting},
+                {5, "RINGS 1 of 2"},
+                {8, "RINGS 2 of 2"},
+                {8, "Pausing For  5  Seconds"},
+                {13, "CALLING ; 555,,,246"},
+                {25.5, "NO CARRIER"},
+                // stamped with the record's own instant
+                {28, "Pager was called on 03-05-2026 10:00:28", EventLevel::kNotice},
+                {27.5, kWaiting},
+            }));
   // The page's line is the record's own.
   EXPECT_EQ(Log(), fake::kSeparator + "Pager was called on 03-05-2026 10:00:28\r\n");
 }
@@ -74,6 +75,64 @@ TEST_F(EventLines, ARefusedInitialisationWithoutAKeyboardEndsTheRunAsAFailure) {
   replies["ATZ"] = {{0.05, "\r\nERROR\r\n"}};
   EXPECT_EQ(RunDispatcher(d, "/W"), 1);
   EXPECT_FALSE(h.world.serial.IsOpen());
+}
+
+// The journal's level of each line: a problem with the modem's initialisation is a warning, a
+// page made and logged a notice (above), the fatal report an error, everything else information.
+TEST_F(EventLines, AnInitialisationProblemIsAWarning) {
+  const auto levels = [&] {
+    std::vector<std::pair<std::string, EventLevel>> got;
+    for (const auto& e : h.world.events) got.emplace_back(e.text, e.level);
+    return got;
+  };
+  using L = EventLevel;
+  files.Write("pager.dat", Settings());
+  h.world.interactive = false;
+  replies["ATZ"] = {{0.05, "\r\nERROR\r\n"}};
+  EXPECT_EQ(RunDispatcher(d, "/W"), 1);
+  EXPECT_EQ(
+      levels(),
+      (std::vector<std::pair<std::string, EventLevel>>{
+          {"Sending;ATZ", L::kInfo},
+          {"ATZ CASUED AN ERROR", L::kWarning},
+          {"IDLE", L::kInfo},
+          {"Stopped waiting for calls, and no keyboard can reach the menu: ending", L::kWarning}}));
+}
+
+TEST_F(EventLines, TheFatalReportIsAnError) {
+  h.world.interactive = false;
+  EXPECT_EQ(RunDispatcher(d, "/W"), 1);
+  EXPECT_EQ(
+      h.world.events,
+      (std::vector<Event>{{0, "File not found in LoadConfig (PAGER.DAT)", EventLevel::kError}}));
+}
+
+// The service manager hears the status line's texts, that zintor is ready once it waits for
+// rings, that it is alive at the watchdog's pace whenever the ring wait is idle (not during a
+// page), and that it stops.
+TEST_F(EventLines, TheServiceManagerHearsReadyStatusAliveAndStopping) {
+  files.Write("pager.dat", Settings());
+  h.world.aliveEvery = std::chrono::seconds(10);
+  modem.DeliverAt(5, "\r\nRING\r\n");
+  modem.DeliverAt(8, "\r\nRING\r\n");
+  h.world.KeyAt(50, key::kEsc);
+  h.world.KeyAt(51, 'q');
+  EXPECT_TRUE(Run("/W /R2"));
+  EXPECT_EQ(h.world.notices, (std::vector<Event>{
+                                 {0, "STATUS=Sending;ATZ"},
+                                 {1.05, "STATUS=" + std::string(kWaiting)},
+                                 {1.05, "READY=1"},
+                                 {1.05, "WATCHDOG=1"},
+                                 {8, "STATUS=Pausing For  5  Seconds"},
+                                 {13, "STATUS=CALLING ; 555,,,246"},
+                                 {25.5, "STATUS=NO CARRIER"},
+                                 {27.5, "STATUS=" + std::string(kWaiting)},
+                                 {27.5, "WATCHDOG=1"},
+                                 {37.5, "WATCHDOG=1"},
+                                 {47.5, "WATCHDOG=1"},
+                                 {50, "STATUS=IDLE"},
+                                 {51, "STOPPING=1"},
+                             }));
 }
 
 struct RunCase {

@@ -48,17 +48,20 @@ TEST_F(LogCallTest, ALogKeptLockedByAnotherProgramGetsTheRecordAtItsEndAndSaysSo
   EXPECT_EQ(Log(), "old\r\n\x1A" + kSeparator + "Pager was called on 03-05-2026 10:00:00\r\n");
   EXPECT_EQ(h.world.events,
             (std::vector<fake::World::Event>{
-                {0, "Pager was called on 03-05-2026 10:00:00"},
+                {0, "Pager was called on 03-05-2026 10:00:00", EventLevel::kNotice},
                 {0,
                  "Pager.log kept locked by another program: the record was added at its end, "
-                 "its end-of-file mark not checked"}}));
+                 "its end-of-file mark not checked",
+                 EventLevel::kWarning}}));
 }
 
 TEST_F(LogCallTest, APageThatNeverGotThroughIsRecordedAsNotReachedWithItsLastResult) {
   LogCall(d, "NO DIAL TONE");
   EXPECT_EQ(Log(), kSeparator + "Pager NOT reached on 03-05-2026 10:00:00 (NO DIAL TONE)\r\n");
-  EXPECT_EQ(h.world.events, (std::vector<fake::World::Event>{
-                                {0, "Pager NOT reached on 03-05-2026 10:00:00 (NO DIAL TONE)"}}));
+  EXPECT_EQ(
+      h.world.events,
+      (std::vector<fake::World::Event>{
+          {0, "Pager NOT reached on 03-05-2026 10:00:00 (NO DIAL TONE)", EventLevel::kWarning}}));
 }
 
 struct TimeCase {

@@ -79,7 +79,8 @@ TEST_F(ModemLivenessTest, TheTimeoutEndsAServiceRunWithExitStatusOne) {
   files.Write("pager.dat", "COM1\r\n2400\r\n555,,,\r\n246\r\nPager.log\r\n 5 \r\nATZ\r\n");
   replies["ATZ"].clear();
   EXPECT_EQ(RunDispatcher(d, "/W"), 1);
-  EXPECT_EQ(h.world.events.back(), (fake::World::Event{10, "Device timeout in WaitForCalls"}));
+  EXPECT_EQ(h.world.events.back(),
+            (fake::World::Event{10, "Device timeout in WaitForCalls", EventLevel::kError}));
   EXPECT_FALSE(modem.IsOpen());
 }
 

@@ -56,6 +56,11 @@ TEST(ModemOptions, ReadsEveryOptionInBothForms) {
   EXPECT_FALSE(Parse({})->gsm);
   EXPECT_EQ(Parse({"--result", "No Dial Tone"})->result, "NO DIAL TONE");
   EXPECT_TRUE(Parse({"--help"})->help);
+  // The first of --help and --version answers; what follows it is not read.
+  EXPECT_TRUE(Parse({"-v", "--version", "--help"})->version);
+  EXPECT_FALSE(Parse({"-v", "--version", "--help"})->help);
+  EXPECT_TRUE(Parse({"--help", "--version", "--bogus"})->help);
+  EXPECT_FALSE(Parse({"--help", "--version", "--bogus"})->version);
 }
 
 TEST(ModemOptions, RejectsMistakesWithAReason) {
@@ -86,11 +91,11 @@ TEST(ModemOptions, RejectsMistakesWithAReason) {
       {{"-x"}, "unknown option -x"},
       {{"extra"}, "unknown argument extra"},
       {{"--verbose=1"}, "--verbose takes no value"},
+      {{"--bogus", "--help"}, "unknown option --bogus"},
       {{"--sms-result", "512"},
        "--sms-result: sent, ERROR, a number from 0 to 511 or none, not \"512\""},
       {{"--sms-result", "OK"},
        "--sms-result: sent, ERROR, a number from 0 to 511 or none, not \"OK\""},
-      {{"-v", "--version"}, "--version is given alone"},
       {{"--result-delay=nan"}, "--result-delay: seconds, not \"nan\""},
       {{"--refuse", ""}, "--refuse: a command, not \"\""},
       {{"--caller-id", ",JOHN"},

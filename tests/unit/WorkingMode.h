@@ -27,7 +27,7 @@ struct WorkingMode : testing::Test {
   Harness h;
   Serial& modem = h.world.serial;
   MemoryFileSystem& files = h.world.files;
-  Dispatcher d{h.con, h.world.serial, h.world.files, h.world};
+  Dispatcher d{h.con, h.world.serial, h.world.files, h.world, h.world};
   std::vector<Heard> heard;
   // What the modem sends after hearing a line: (seconds later, bytes).
   std::map<std::string, std::vector<std::pair<double, std::string>>> replies;

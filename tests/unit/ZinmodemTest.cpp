@@ -350,8 +350,21 @@ TEST(ZinmodemCommandLine, ExplainsItselfAndRejectsBadOptions) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   };
   std::string out;
-  EXPECT_EQ(run("--help", out), 0);
-  EXPECT_NE(out.find("Usage: zinmodem"), std::string::npos);
+  // The first of --help and --version answers, whatever comes after it.
+  const struct {
+    const char* args;
+    const char* start;
+  } answers[] = {
+      {"--help", "Usage: zinmodem"},
+      {"--help --version", "Usage: zinmodem"},
+      {"--version --help", "zinmodem 1.1\n"},
+      {"--version --no-such-option", "zinmodem 1.1\n"},
+      {"--ring-every 5 --version", "zinmodem 1.1\n"},
+  };
+  for (const auto& a : answers) {
+    EXPECT_EQ(run(a.args, out), 0) << a.args;
+    EXPECT_EQ(out.rfind(a.start, 0), 0u) << a.args << ": " << out;
+  }
   EXPECT_EQ(run("--result OK", out), 2);
   EXPECT_NE(out.find("--result"), std::string::npos);
   EXPECT_EQ(run("--ring-every 0", out), 2) << "a timer that never rings is refused";

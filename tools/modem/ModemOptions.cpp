@@ -72,7 +72,7 @@ struct OptionEntry {
   std::string_view alias;
   std::string_view value;
   std::string_view help;
-  const char* (*action)(ModemOptions& o, const std::string& value);  // null: only given alone
+  const char* (*action)(ModemOptions& o, const std::string& value);
 };
 
 constexpr OptionEntry kOptions[] = {
@@ -166,7 +166,7 @@ constexpr OptionEntry kOptions[] = {
     {"--verbose", "-v", "", "report on standard error what the modem hears and sends",
      Switch<&ModemOptions::verbose>},
     {"--help", "-h", "", "show this text", Switch<&ModemOptions::help>},
-    {"--version", "", "", "show the version (given alone)", nullptr},
+    {"--version", "", "", "show the version", Switch<&ModemOptions::version>},
 };
 
 const OptionEntry* FindOption(std::string_view name) {
@@ -226,10 +226,6 @@ std::optional<ModemOptions> ParseModemOptions(const std::vector<std::string>& ar
       error = (name.rfind("-", 0) == 0 ? "unknown option " : "unknown argument ") + name;
       return std::nullopt;
     }
-    if (entry->action == nullptr) {
-      error = name + " is given alone";
-      return std::nullopt;
-    }
     if (entry->value.empty() && value) {
       error = name + " takes no value";
       return std::nullopt;
@@ -245,6 +241,7 @@ std::optional<ModemOptions> ParseModemOptions(const std::vector<std::string>& ar
       error = name + ": " + wanted + ", not \"" + *value + "\"";
       return std::nullopt;
     }
+    if (o.help || o.version) return o;  // as in GNU programs, the first of them answers
   }
   return o;
 }

@@ -30,6 +30,7 @@ struct ModemOptions {
   const CallerIdFormat* callerIdFormat = &CallerIdFormats().front();  // how it is announced
   bool verbose = false;  // report the line's traffic on standard error
   bool help = false;
+  bool version = false;
 };
 
 // Reads the arguments after the program name. On a mistake returns nullopt and says why in
