@@ -5,7 +5,9 @@
 #include "dispatcher/DialData.h"
 #include "dispatcher/Dispatcher.h"
 #include "dispatcher/ModemText.h"
+#include "dispatcher/SendText.h"
 #include "dispatcher/StatusLine.h"
+#include "dispatcher/TextMessage.h"
 #include "platform/process/FatalError.h"
 #include "toolkit/Pause.h"
 
@@ -54,14 +56,22 @@ std::string Dial(Dispatcher& d, const std::string& dialled) {
   return AwaitFinalResult(d);
 }
 
-// The results that say the page never reached the paging service, and that another dial may mend.
-bool NotReached(std::string_view result) {
-  return result == kBusy || result == kNoDialTone;
+// One text message with the page's news.
+std::string Text(Dispatcher& d, const std::string& data, std::string_view callerText) {
+  const std::string& number = d.config.PagerNumber;
+  ShowStatus(d, "SENDING TEXT ; " + number);
+  const DateTime now = d.con.clock.Now();
+  return SendText(d, number, PageMessage(d.RingsNeeded, now, callerText, data));
+}
+
+// The results that say the page never reached the paging service, and that another try may mend.
+bool NotReached(const Dispatcher& d, std::string_view result) {
+  return d.Sms ? result != kSent : result == kBusy || result == kNoDialTone;
 }
 
 }  // namespace
 
-std::string CallPager(Dispatcher& d, std::string_view callerNumber) {
+std::string CallPager(Dispatcher& d, std::string_view callerNumber, std::string_view callerText) {
   return InRoutine("CallPager", [&] {
     Console& con = d.con;
     const PagerConfig& config = d.config;
@@ -69,26 +79,29 @@ std::string CallPager(Dispatcher& d, std::string_view callerNumber) {
     ShowStatus(d, "Pausing For " + WholeNumber(config.Delay) + " Seconds", true);
     Pause(con, std::chrono::seconds(config.Delay));
 
-    // Nothing is read between the dials: rings that come meanwhile wait in the line's queue and
-    // are taken by the next dial's reading, as part of this page.
-    const std::string dialled = config.PagerNumber + DialData(config.Data, callerNumber);
-    std::string result = Dial(d, dialled);
-    for (int tries = 1; NotReached(result) && tries < kTries; ++tries) {
+    // Nothing is read between the tries: rings that come meanwhile wait in the line's queue and
+    // are taken by the next try's reading, as part of this page.
+    const std::string data = DialData(config.Data, callerNumber);
+    const auto attempt = [&] {
+      return d.Sms ? Text(d, data, callerText) : Dial(d, config.PagerNumber + data);
+    };
+    std::string result = attempt();
+    for (int tries = 1; NotReached(d, result) && tries < kTries; ++tries) {
       ShowProblem(d, result + " - again in " + std::to_string(kRetryWait.count()) + " s (" +
                          std::to_string(tries + 1) + " of " + std::to_string(kTries) + ")");
       Pause(con, kRetryWait);
-      result = Dial(d, dialled);
+      result = attempt();
     }
     d.PageResult = result;
 
     // A page that never got through is a problem for whoever reads the journal.
-    if (NotReached(result)) {
+    if (NotReached(d, result)) {
       ShowProblem(d, result);
     } else {
       ShowStatus(d, result);
     }
     Pause(con, 2s);
-    LogCall(d, NotReached(result) ? std::string_view(result) : std::string_view());
+    LogCall(d, NotReached(d, result) ? std::string_view(result) : std::string_view());
     return result;
   });
 }

@@ -44,6 +44,7 @@ struct Dispatcher {
   PagerConfig config;
   std::int16_t RingsNeeded = 2;
   bool AutoWait = false;
+  bool Sms = false;         // --sms: a page is a text message to PagerNumber through a GSM modem
   bool NoKeyboard = false;  // started with /W where no key can come: nobody can use the menu
   std::string StatusText = kIdleStatusText;
   std::string PageResult;        // the last page's final result (CallPager), "" before the first
@@ -84,11 +85,14 @@ void EditConfig(Dispatcher& d);
 // ---- working mode ----
 void WaitForCalls(Dispatcher& d);
 // Places one page. `callerNumber` is the number of whoever rang, as read from the line: the
-// digits of it go where the Data setting holds "%N". A line found busy or without dial tone is
-// dialled again, at most three dials in all. Gives the page's final result, also kept in
-// PageResult: "NO CARRIER" (the usual end of a page made), "BUSY" or "NO DIAL TONE" (every dial
-// failed: the page did not reach the paging service), or kNoResult.
-std::string CallPager(Dispatcher& d, std::string_view callerNumber = {});
+// digits of it go where the Data setting holds "%N"; `callerText` names the caller in a text
+// message ("from 5551234 JOHN DOE"). A line found busy or without dial tone is dialled again, a
+// text message that failed is sent again, at most three tries in all. Gives the page's final
+// result, also kept in PageResult: "NO CARRIER" (the usual end of a page made), "BUSY" or
+// "NO DIAL TONE" (every dial failed: the page did not reach the paging service), or kNoResult;
+// with Sms, "SENT", or what the last try failed with ("ERROR", "+CMS ERROR: 500", kNoResult).
+std::string CallPager(Dispatcher& d, std::string_view callerNumber = {},
+                      std::string_view callerText = {});
 // Adds the record of a page to the log: "Pager was called on" and the time, or, for a page that
 // never reached the paging service, "Pager NOT reached on" the time and `notReached`, the last
 // result ("BUSY").

@@ -2,6 +2,7 @@
 
 #include "dispatcher/ColorPairs.h"
 #include "dispatcher/Dispatcher.h"
+#include "dispatcher/SendText.h"
 #include "platform/process/FatalError.h"
 #include "toolkit/FatalReport.h"
 
@@ -19,6 +20,7 @@ std::string JoinArguments(int argc, char** argv) {
 void ParseCommandLine(Dispatcher& d, const std::string& commandLine) {
   d.RingsNeeded = 2;
   d.AutoWait = false;
+  d.Sms = false;
   std::string line =
       commandLine.substr(std::min(commandLine.find_first_not_of(' '), commandLine.size()));
   for (char& c : line) {
@@ -26,6 +28,7 @@ void ParseCommandLine(Dispatcher& d, const std::string& commandLine) {
   }
   if (line.empty()) return;
   if (line.find("/W") != std::string::npos) d.AutoWait = true;
+  if (line.find("--SMS") != std::string::npos) d.Sms = true;
   const auto r = line.find("/R");
   if (r != std::string::npos && r + 2 < line.size()) {
     const char c = line[r + 2];
@@ -69,6 +72,7 @@ int RunDispatcher(Dispatcher& d, const std::string& commandLine) {
     d.StatusText = kIdleStatusText;
     DrawTitleScreen(d);
     LoadConfig(d);
+    if (d.Sms) CheckTextRecipient(d.config.PagerNumber);
     bool autoStart = d.AutoWait;
     if (!MainMenu(d, autoStart)) status = kFatalExitStatus;
     d.serial.Close();

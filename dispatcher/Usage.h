@@ -5,7 +5,7 @@ namespace zintor {
 
 // What `zintor --help` writes.
 inline constexpr std::string_view kZintorHelp =
-    R"(Usage: zintor [/W] [/Rn] [--notify PROGRAM]
+    R"(Usage: zintor [/W] [/Rn] [--sms] [--notify PROGRAM]
        zintor --help | --version
 Pages you when the telephone rings: zintor counts the modem's RING reports and, at the
 set number of rings, has the modem dial your paging service and the digits to show,
@@ -14,6 +14,8 @@ hangs up and logs the page. It never answers the call.
 Switches, in either case, anywhere on the command line:
   /W      start waiting for calls at once
   /Rn     page after n rings (one digit, 1 to 9); 2 when not given
+  --sms   page by a text message to the pager number (a phone number) through a
+          GSM modem in text mode, instead of dialling
   --notify PROGRAM
           run PROGRAM (an absolute path) after each page, the page in its environment
           (ZINTOR_RESULT, ZINTOR_TIME, ZINTOR_CALLER_NUMBER, ...); its output is shown

@@ -63,7 +63,7 @@ void CountRings(Dispatcher& d, ResponseBuffer& response, ModemLiveness& liveness
       return;
     }
     if (k == key::kUp) {
-      CallPager(d, SeriesCaller(series).digits);
+      CallPager(d, SeriesCaller(series).digits, CallerText(SeriesCaller(series)));
       NotifyPage(d, rings, SeriesCaller(series));
       EndSeries(series);
       liveness.Heard();
@@ -82,7 +82,7 @@ void CountRings(Dispatcher& d, ResponseBuffer& response, ModemLiveness& liveness
         RingHeard(series, now);
         ShowRingCounted(d, rings, CallerText(SeriesCaller(series)));
         if (rings >= d.RingsNeeded) {
-          CallPager(d, SeriesCaller(series).digits);
+          CallPager(d, SeriesCaller(series).digits, CallerText(SeriesCaller(series)));
           NotifyPage(d, rings, SeriesCaller(series));
           EndSeries(series);
           liveness.Heard();

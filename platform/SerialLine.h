@@ -20,6 +20,8 @@ class SerialLine {
   virtual std::string TakeBytes() = 0;
   // Sends the bytes of `text` and one carriage return, waiting up to 1 s per byte for CTS and DSR.
   virtual void SendLine(std::string_view text) = 0;
+  // Sends the bytes of `text` alone, as SendLine does.
+  virtual void SendBytes(std::string_view text) = 0;
   // Lets queued output drain, drops DTR and RTS and releases the port. Does nothing when closed.
   virtual void Close() = 0;
   // A descriptor that polls readable when bytes arrive, or -1.

@@ -343,14 +343,17 @@ std::string PosixSerialLine::TakeBytes() {
 }
 
 void PosixSerialLine::SendLine(std::string_view text) {
+  SendBytes(text);
+  SendBytes("\r");
+}
+
+void PosixSerialLine::SendBytes(std::string_view text) {
   if (impl_->fd < 0) throw impl_->Fail(err::kBadFileNameOrNumber);
-  const auto send = [this](char byte) {
+  for (char byte : text) {
     const MonotonicTime deadline = impl_->clock.MonotonicNow() + kByteWait;
     impl_->WaitForLines(TIOCM_CTS | TIOCM_DSR, deadline);
     impl_->WriteByte(byte, deadline);
-  };
-  for (char byte : text) send(byte);
-  send('\r');
+  }
 }
 
 void PosixSerialLine::Close() {

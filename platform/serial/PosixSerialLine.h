@@ -24,6 +24,7 @@ class PosixSerialLine : public SerialLine {
   std::size_t BytesWaiting() override;
   std::string TakeBytes() override;
   void SendLine(std::string_view text) override;
+  void SendBytes(std::string_view text) override;
   void Close() override;
   int PollFd() const override;
 

@@ -74,6 +74,18 @@ testing::AssertionResult WaitForLine(PtySession& z, const std::string& text,
       "the line \"" + text + "\" in: " + z.output(), timeout);
 }
 
+// Waits up to `timeout` for the page's record in the call log (written in one write, so whole
+// once there), and puts the log into `log`.
+testing::AssertionResult WaitForRecord(PtySession& z, const TempFolder& folder, std::string& log,
+                                       milliseconds timeout) {
+  return z.WaitUntil(
+      [&] {
+        log = folder.Read("Pager.log");
+        return !log.empty();
+      },
+      "the page's record in the call log; the output: " + z.output(), timeout);
+}
+
 TEST(Headless, APageAsStampedLinesThenSigtermFreesThePort) {
   TempFolder folder;
   ModemProcess modem(folder.path());
@@ -85,13 +97,8 @@ TEST(Headless, APageAsStampedLinesThenSigtermFreesThePort) {
   ASSERT_TRUE(WaitForLine(z, "RINGS 1 of 2"));
   modem.Control("ring");
   std::string log;
-  ASSERT_TRUE(z.WaitUntil(
-      [&] {
-        log = folder.Read("Pager.log");
-        return RecordTime(log) != -1;
-      },
-      "the page's record in the call log", seconds(30)))
-      << log;
+  ASSERT_TRUE(WaitForRecord(z, folder, log, seconds(30)));
+  ASSERT_NE(RecordTime(log), -1) << log;
   const std::string recordLine = log.substr(42, 39);
 
   // The waiting text comes back after the page's line.
@@ -229,13 +236,7 @@ TEST(Headless, BusyLineIsDialledThriceThenRecordedNotReached) {
   ASSERT_TRUE(WaitForLine(z, "BUSY - again in 30 s (2 of 3)", seconds(20))) << z.output();
   modem.Control("ring");
   std::string log;
-  ASSERT_TRUE(z.WaitUntil(
-      [&] {
-        log = folder.Read("Pager.log");
-        return !log.empty();
-      },
-      "the page's record in the call log", seconds(120)))
-      << z.output();
+  ASSERT_TRUE(WaitForRecord(z, folder, log, seconds(120)));
   ASSERT_TRUE(z.WaitUntil([&] { return Lines(z.output()).size() >= 12; }, "12 lines"));
   z.Signal(SIGTERM);
   ASSERT_TRUE(z.WaitForExit());
@@ -259,6 +260,40 @@ TEST(Headless, BusyLineIsDialledThriceThenRecordedNotReached) {
   for (std::size_t i = 1; i < dials.size(); ++i) {
     EXPECT_NEAR(dials[i] - dials[i - 1], 42.5, 1.0) << "dial, 12 s, the result, 30 s";
   }
+}
+
+// --sms on a GSM modem: the page is a text message; the first is refused by the network and
+// sent again 30 s later; the record is the usual one.
+TEST(Headless, APageByTextMessageIsSentAgainAfterARefusal) {
+  TempFolder folder;
+  ModemProcess modem(folder.path(), {"--gsm", "--sms-result", "500,sent"});
+  folder.Write("pager.dat", SettingsFile({modem.device(), "9600", "+15551234", "2463", "Pager.log",
+                                          " 0 ", "ATZ"}));
+  PtySession z(Headless(folder, {"/W", "/R1", "--sms"}));
+  ASSERT_TRUE(WaitForLine(z, std::string(kWaitingText))) << modem.Errors();
+  modem.Control("ring");
+  std::string log;
+  ASSERT_TRUE(WaitForRecord(z, folder, log, seconds(60)));
+  ASSERT_NE(RecordTime(log), -1) << log;
+  ASSERT_TRUE(z.WaitUntil([&] { return Lines(z.output()).size() >= 10; }, "10 lines"));
+  z.Signal(SIGTERM);
+  ASSERT_TRUE(z.WaitForExit());
+
+  const std::string sending = "SENDING TEXT ; +15551234";
+  EXPECT_EQ(Texts(z.output()),
+            (std::vector<std::string>{"Sending;ATZ", std::string(kWaitingText), "RINGS 1 of 1",
+                                      "Pausing For  0  Seconds", sending,
+                                      "+CMS ERROR: 500 - again in 30 s (2 of 3)", sending, "SENT",
+                                      log.substr(42, 39), std::string(kWaitingText)}))
+      << z.output();
+  std::vector<std::string> messages;
+  for (const auto& heard : modem.Heard()) {
+    if (heard.command.rfind("Zintor: ", 0) == 0) messages.push_back(heard.command);
+  }
+  ASSERT_EQ(messages.size(), 2u) << modem.Errors();
+  EXPECT_TRUE(std::regex_match(
+      messages[1], std::regex(R"(Zintor: 1 rings at \d\d-\d\d-\d{4} \d\d:\d\d:\d\d 2463.*)")))
+      << messages[1];
 }
 
 // The stamps are the local time of the zone TZ names, read from the system's zone files: also

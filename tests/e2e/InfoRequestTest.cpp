@@ -13,7 +13,7 @@ TEST(InfoRequest, EachProgramAnswersHelpAndVersionAndEnds) {
     const char* firstLine;
   };
   const Case cases[] = {
-      {"zintor", "--help", "Usage: zintor [/W] [/Rn] [--notify PROGRAM]"},
+      {"zintor", "--help", "Usage: zintor [/W] [/Rn] [--sms] [--notify PROGRAM]"},
       {"zintor", "--version", "zintor 1.1"},
       {"zinsetup", "--help", "Usage: zinsetup"},
       {"zinsetup", "--version", "zinsetup 1.1"},

@@ -55,6 +55,8 @@ class Serial : public SerialLine {
   std::size_t BytesWaiting() override;
   std::string TakeBytes() override;
   void SendLine(std::string_view text) override;
+  // Recorded as a line of its own too.
+  void SendBytes(std::string_view text) override { SendLine(text); }
   void Close() override;
 
   // The first time at which undelivered bytes become due, if any.

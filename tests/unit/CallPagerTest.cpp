@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tests/unit/WorkingMode.h"
 #include "toolkit/ReadKey.h"
 
@@ -42,6 +44,10 @@ struct DelayCase {
   const char* announced;
 };
 
+void PrintTo(const DelayCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class PagerDelay : public CallPagerTest, public testing::WithParamInterface<DelayCase> {};
 
 TEST_P(PagerDelay, IsAnnouncedAndWaitedBeforeDialling) {
@@ -65,6 +71,10 @@ struct ResultCase {
   std::vector<double> dials;                                // when "ATDT..." was sent
   const char* dated;                                        // the record's second line
 };
+
+void PrintTo(const ResultCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class PagerResult : public CallPagerTest, public testing::WithParamInterface<ResultCase> {};
 

@@ -3,6 +3,8 @@
 // failure is the fatal "Device timeout". With a keyboard nothing is watched.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tests/unit/WorkingMode.h"
 
 namespace zintor {
@@ -35,6 +37,10 @@ struct InitSilenceCase {
   const char* failure;  // as Run gives it
   double at;            // the virtual second the run ended
 };
+
+void PrintTo(const InitSilenceCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class InitSilence : public ModemLivenessTest,
                     public testing::WithParamInterface<InitSilenceCase> {};

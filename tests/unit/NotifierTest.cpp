@@ -54,7 +54,7 @@ struct NotifyWorking : fake::WorkingMode {
   }
 };
 
-TEST_F(NotifyWorking, RingsAndPagesGoOnWhileAHungProgramRunsUntilItIsEndedThenTheNextRuns) {
+TEST_F(NotifyWorking, PagesGoOnWhileAHungProgramRuns) {
   h.world.start.utcOffsetMinutes = -300;
   children.scripts = {With(Runs(1000, {{1, "calling out\n"}}), &Script::ignoresTerm, true),
                       With(Runs(2, {{1, "no route"}}), &Script::status, 3)};
@@ -148,7 +148,7 @@ TEST_F(NotifierAlone, EightEventsWaitAtMostAndEachOverflowIsTold) {
   EXPECT_THROW(h.world.WaitForInput(nullptr, std::nullopt), fake::ScriptEnded);
 }
 
-TEST_F(NotifierAlone, TenLinesOfOutputShownEachRunAndTheRestToldDropped) {
+TEST_F(NotifierAlone, TenLinesShownTheRestToldDropped) {
   std::string chatter;
   for (int i = 1; i <= 12; ++i) chatter += "line " + std::to_string(i) + "\n";
   children.scripts = {Runs(1, {{0.5, chatter}}), Runs(1, {{0.5, std::string(250, 'x') + "\n"}})};

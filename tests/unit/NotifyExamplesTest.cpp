@@ -25,7 +25,7 @@ struct ExampleCase {
 
 class NotifyExamples : public testing::TestWithParam<ExampleCase> {};
 
-TEST_P(NotifyExamples, TheCallerReachesTheToolAsTextWithinOneArgumentOrLine) {
+TEST_P(NotifyExamples, CallerStaysTextInOneArgument) {
   fake::TempFolder folder(true);
   const std::string tool = (folder / GetParam().tool).string();
   folder.Write(GetParam().tool, "#!/bin/sh\nprintf '%s\\n' \"$@\" >given; cat >>given\n");
@@ -56,7 +56,7 @@ TEST_P(NotifyExamples, TheCallerReachesTheToolAsTextWithinOneArgumentOrLine) {
 const std::string kCaller = "5551234 \"$(touch pwned)`touch pwned`??@x";
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, NotifyExamples,
+    , NotifyExamples,
     testing::Values(
         ExampleCase{"Mail", "notify-mail.sh", "sendmail",
                     "-i\n--\npager@example.org\n"

@@ -35,7 +35,7 @@ struct CallerCase {
 
 class CallerVariables : public testing::TestWithParam<CallerCase> {};
 
-TEST_P(CallerVariables, OnlyDigitsAndPrintableAsciiReachTheProgram) {
+TEST_P(CallerVariables, OnlyPrintable) {
   PageEvent e = JohnDoesPage();
   e.caller = GetParam().caller;
   const auto env = PageEnvironment(e);
@@ -44,7 +44,7 @@ TEST_P(CallerVariables, OnlyDigitsAndPrintableAsciiReachTheProgram) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, CallerVariables,
+    , CallerVariables,
     testing::Values(
         CallerCase{"Unknown", {}, "", ""},
         CallerCase{"Private", ACaller(Caller::Number::kPrivate, "P", ""), "", ""},
@@ -109,7 +109,7 @@ struct ArgumentsCase {
 
 class NotifyArguments : public testing::TestWithParam<ArgumentsCase> {};
 
-TEST_P(NotifyArguments, TakenOutBeforeTheSwitches) {
+TEST_P(NotifyArguments, TakenOutBeforeSwitches) {
   std::vector<const char*> argv{"zintor"};
   argv.insert(argv.end(), GetParam().args.begin(), GetParam().args.end());
   const bool missing = std::string(GetParam().name).starts_with("Missing");
@@ -123,7 +123,7 @@ TEST_P(NotifyArguments, TakenOutBeforeTheSwitches) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, NotifyArguments,
+    , NotifyArguments,
     testing::Values(
         ArgumentsCase{"None", {"/W", "/R3"}, "/W /R3", "", ""},
         // Nothing in the program's path is taken for a switch.

@@ -19,7 +19,6 @@
 #include "platform/time/PollTimeout.h"
 #include "tests/fakes/TempFolder.h"
 #include "tests/unit/APage.h"
-#include "tests/unit/APage.h"
 #include "tests/unit/WorkingMode.h"
 
 namespace zintor {
@@ -82,7 +81,7 @@ struct PosixChildRunnerTest : testing::Test {
   }
 };
 
-TEST_F(PosixChildRunnerTest, ACallersNameReachesTheProgramOnlyAsSanitisedText) {
+TEST_F(PosixChildRunnerTest, CallerNameOnlyAsSanitisedText) {
   PageEvent page;
   page.rings = 2;
   // Run in the folder: a name that the shell took for a command would leave a file there.
@@ -120,14 +119,14 @@ struct EndCase {
 
 class ChildEnds : public PosixChildRunnerTest, public testing::WithParamInterface<EndCase> {};
 
-TEST_P(ChildEnds, OutputAndEndAsTheProgramLeftThem) {
+TEST_P(ChildEnds, OutputAndEndAsLeft) {
   const Outcome o = Run(GetParam().body);
   EXPECT_EQ(o.output, GetParam().output);
   EXPECT_EQ(o.end, GetParam().end);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, ChildEnds,
+    , ChildEnds,
     testing::Values(
         EndCase{"Failing", "echo out; echo oops >&2; exit 3", "out\noops\n", {false, 3}},
         // A megabyte: the pipe is kept drained, so the program never blocks writing.
@@ -147,7 +146,7 @@ bool Gone(pid_t pid) {
   return stat.empty() || (close != std::string::npos && stat.substr(close + 2, 1) == "Z");
 }
 
-TEST_F(PosixChildRunnerTest, SigtermEndsAHungProgramAndWhatItStarted) {
+TEST_F(PosixChildRunnerTest, SigtermEndsAHungProgramAndItsChild) {
   ASSERT_EQ(runner.Start(Script("hung", "sleep 1000 & echo $!; wait"), {}), std::nullopt);
   Outcome o = Watch(runner, 10s, [](const std::string& out) { return out.ends_with("\n"); });
   ASSERT_FALSE(o.end) << o.output;
