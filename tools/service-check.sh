@@ -207,7 +207,7 @@ priorities=(
   "6 Pausing For  0  Seconds"
   "6 CALLING ; 5552463"
   "6 NO CARRIER"
-  "6 $record"
+  "5 $record"
 )
 check_priorities() {
   local entry level text
