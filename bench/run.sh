@@ -17,7 +17,7 @@ quick=0
 [ "${1:-}" = "--quick" ] && quick=1
 if ((quick)); then
   export ZINTOR_BENCH_IDLE_SECONDS=2 ZINTOR_BENCH_EVENTS=20 ZINTOR_BENCH_RUNS=5
-  export ZINTOR_BENCH_PEER_TRIALS=6 ZINTOR_BENCH_PEER_IDLE_SECONDS=2
+  export ZINTOR_BENCH_PEER_TRIALS=6 ZINTOR_BENCH_PEER_IDLE_SECONDS=2 ZINTOR_BENCH_PROBE_SECONDS=5
 fi
 
 tools/setup-machine.sh --bench
@@ -41,7 +41,7 @@ one_run() {
   local load_before
   load_before=$(load)
   : >"$file"
-  for bench in idle latency bytes startup; do
+  for bench in idle latency bytes startup features; do
     echo "== run $n of $runs: bench_$bench" >&2
     build-bench/bench_$bench | tee -a "$file"
   done
@@ -68,7 +68,13 @@ one_run() {
     "$(($(steal) - steal_before)) |" >>"$work/runs.md"
 }
 
+# The liveness probe waits ten minutes of silence: it is measured once, beside the runs (it is
+# asleep but for its probe and disturbs nothing).
+echo "== bench_features --probe, beside the runs" >&2
+build-bench/bench_features --probe >"$work/probe.md" 2>&1 &
+probe=$!
 for ((n = 1; n <= runs; n++)); do one_run "$n"; done
+wait "$probe" || echo "bench_features --probe failed: $(cat "$work/probe.md")" >&2
 {
   echo "Date: $(date -u '+%Y-%m-%d'); machine: $(nproc) processors," \
     "$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//');" \
@@ -86,6 +92,12 @@ for ((n = 1; n <= runs; n++)); do one_run "$n"; done
   echo "| figure | value | goal | met |"
   echo "|---|---|---|---|"
   awk -f bench/merge-runs.awk "$work"/run?.md
+  echo
+  echo "Measured once, beside the runs:"
+  echo
+  echo "| figure | value | goal | met |"
+  echo "|---|---|---|---|"
+  grep '^|' "$work/probe.md" || true
 } >"$out"
 cat "$out"
 ((quick)) && exit 0
