@@ -81,6 +81,23 @@ std::optional<std::string> FakeModem::TakeCommand() {
   return command;
 }
 
+bool FakeModem::AwaitEnd(char end, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    Read();
+    const auto at = heard_.find(end);
+    if (at != std::string::npos) {
+      heard_.erase(0, at + 1);
+      return true;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p{master_, POLLIN, 0};
+    poll(&p, 1, static_cast<int>(left.count()));
+  }
+}
+
 bool FakeModem::AwaitCommand(e2e::PtySession& s, std::string_view command,
                              std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;

@@ -36,6 +36,9 @@ class FakeModem {
   // The next command the program sent, ended by its carriage return (left out); nothing while
   // none has come whole.
   std::optional<std::string> TakeCommand();
+  // Waits until the program has sent `end` (a text message's Ctrl-Z) and drops what came up to it
+  // and with it; false when the time is up.
+  bool AwaitEnd(char end, std::chrono::milliseconds timeout);
   // Takes what the program sent, without waiting.
   void Read();
   // The modem's side of the line, to wait on.

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -58,6 +59,32 @@ bool WaitingOrSleeping(pid_t pid) {
 
 void Rest(milliseconds time) {
   poll(nullptr, 0, static_cast<int>(time.count()));
+}
+
+// Stamps the first bytes that arrive on each of `fds` (-1: nothing to watch there), each at the
+// poll() that brings them, before anything is read or parsed: both rings and both programs are
+// timed alike. Nothing is read here.
+std::vector<std::optional<double>> StampFirstBytes(const std::vector<int>& fds,
+                                                   milliseconds timeout) {
+  std::vector<std::optional<double>> stamps(fds.size());
+  const double deadline = NowMicros() + 1e3 * static_cast<double>(timeout.count());
+  for (;;) {
+    std::vector<pollfd> watched;
+    std::vector<std::size_t> which;
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+      if (fds[i] < 0 || stamps[i]) continue;
+      watched.push_back({fds[i], POLLIN, 0});
+      which.push_back(i);
+    }
+    const double left = deadline - NowMicros();
+    if (watched.empty() || left <= 0) return stamps;
+    const int ready = poll(watched.data(), watched.size(), static_cast<int>(left / 1e3) + 1);
+    const double now = NowMicros();
+    if (ready < 0 && errno != EINTR) return stamps;
+    for (std::size_t k = 0; ready > 0 && k < watched.size(); ++k) {
+      if (watched[k].revents != 0) stamps[which[k]] = now;
+    }
+  }
 }
 
 // ---- the simulated modem ----
@@ -134,12 +161,14 @@ class ZintorRun {
                e2e::kWaitingText &&
            modem_.Unread() == 0 && AwaitingEvents(pid());
   }
-  // The first ring to the counter on the screen.
-  std::optional<double> TimeFirstRing(double rung) {
-    Require(session_->WaitFor([](const VtScreen& v) { return v.Text(8, 6, 3) == " 1 "; },
-                              "the ring counter at 1"),
-            "the first ring");
-    return NowMicros() - rung;
+  // Where the program's own reaction can be seen besides the modem line: zintor's terminal.
+  int screenFd() const { return session_->master(); }
+  // After the stamps: the ring counter shows `count`.
+  void CheckCounter(int count) {
+    const std::string shown = " " + std::to_string(count) + " ";
+    Require(session_->WaitFor([&](const VtScreen& v) { return v.Text(8, 6, 3) == shown; },
+                              "the ring counter at " + std::to_string(count)),
+            "the ring counter");
   }
   void Finish() {
     session_->Signal(SIGTERM);
@@ -177,7 +206,8 @@ class PeerRun {
     // It waits for a ring once it has initialised the modem and emptied the line.
     return initialised_ && modem_.Unread() == 0 && AwaitingEvents(pid());
   }
-  std::optional<double> TimeFirstRing(double) { return std::nullopt; }  // nothing shows it
+  int screenFd() const { return -1; }  // nothing shows it but the modem line
+  void CheckCounter(int) {}
   void Finish() {
     modem_.Write("\r\nNO CARRIER\r\n");  // the answer to its ATA: it ends
     if (!process_->AwaitExit(kStepTimeout)) throw std::runtime_error("mgetty does not end");
@@ -213,7 +243,9 @@ struct Figures {
   std::vector<double> reaction;     // the Nth RING to the reaction's first byte, us
   std::vector<double> reactionCpu;  // processor time for that ring, us
   std::vector<double> reactionWakeups;
-  std::vector<double> firstShown;  // the first RING to what shows it (zintor's counter), us
+  std::vector<double> reactionPreempted;  // involuntary context switches during the 2nd ring
+  std::vector<double> firstShown;   // the 1st RING to what shows it (zintor's counter "1"), us
+  std::vector<double> secondShown;  // the 2nd RING to zintor's counter "2", us
   std::vector<double> firstCpu;
   std::vector<double> peakKiB;
   std::vector<double> runCpu;  // processor time from the start to the end of the reaction, us
@@ -252,7 +284,10 @@ void MeasureRings(Run& run, milliseconds gap, Figures& f) {
   CpuUse before = ReadCpuUse(pid);
   double rung = NowMicros();
   modem.Write(kRing);
-  if (const auto shown = run.TimeFirstRing(rung)) f.firstShown.push_back(*shown);
+  if (const auto shown = StampFirstBytes({run.screenFd()}, kStepTimeout)[0]) {
+    f.firstShown.push_back(*shown - rung);
+  }
+  run.CheckCounter(1);
   const auto waitingForNext = [&] { return modem.Unread() == 0 && WaitingOrSleeping(pid); };
   AwaitRested(run, waitingForNext, gap, "waiting for the second ring");
   f.firstCpu.push_back(CpuMicrosSince(pid, before));
@@ -260,9 +295,12 @@ void MeasureRings(Run& run, milliseconds gap, Figures& f) {
   before = ReadCpuUse(pid);
   rung = NowMicros();
   modem.Write(kRing);
-  const auto seen = modem.AwaitBytes(kStepTimeout);
-  if (!seen) throw std::runtime_error(std::string(Run::kName) + " did not react to the ring");
-  f.reaction.push_back(*seen - rung);
+  const auto stamps = StampFirstBytes({modem.fd(), run.screenFd()}, kStepTimeout);
+  if (!stamps[0]) throw std::runtime_error(std::string(Run::kName) + " did not react to the ring");
+  f.reaction.push_back(*stamps[0] - rung);
+  if (stamps[1]) f.secondShown.push_back(*stamps[1] - rung);
+  modem.Read();
+  run.CheckCounter(2);
   std::optional<std::string> command;
   while (!(command = modem.TakeCommand())) {
     if (!modem.AwaitBytes(kStepTimeout)) throw std::runtime_error("the command is cut short");
@@ -278,7 +316,9 @@ void MeasureRings(Run& run, milliseconds gap, Figures& f) {
   }
   f.reactionCpu.push_back(CpuMicrosSince(pid, before));
   f.runCpu.push_back(CpuMicrosSince(pid, CpuUse{}));
-  f.reactionWakeups.push_back(static_cast<double>(ReadCpuUse(pid).wakeups - before.wakeups));
+  const CpuUse after = ReadCpuUse(pid);
+  f.reactionWakeups.push_back(static_cast<double>(after.wakeups - before.wakeups));
+  f.reactionPreempted.push_back(static_cast<double>(after.preempted - before.preempted));
   f.peakKiB.push_back(static_cast<double>(PeakResidentKiB(pid)));
 }
 
@@ -315,15 +355,15 @@ void Idle(long seconds, DeviceLink& link, Figures& zf, Figures& pf) {
   peer.Look();
   zintor.Finish();
   peer.Stop();
-  zf.idle = {z1.ticks - z0.ticks, z1.runNanos - z0.runNanos, z1.wakeups - z0.wakeups};
-  pf.idle = {p1.ticks - p0.ticks, p1.runNanos - p0.runNanos, p1.wakeups - p0.wakeups};
+  const auto spent = [](const CpuUse& a, const CpuUse& b) {
+    return CpuUse{b.ticks - a.ticks, b.runNanos - a.runNanos, b.wakeups - a.wakeups,
+                  b.preempted - a.preempted};
+  };
+  zf.idle = spent(z0, z1);
+  pf.idle = spent(p0, p1);
 }
 
 // ---- the table ----
-
-std::string Ms(double micros) {
-  return Fixed(micros / 1000, 3);
-}
 
 std::string Quantiles(const Summary& s, double scale, int decimals) {
   return Fixed(s.p50 / scale, decimals) + " / " + Fixed(s.p90 / scale, decimals) + " / " +
@@ -355,10 +395,11 @@ void Report(const Figures& z, const Figures& p) {
   const Summary pLess = Summarise(Less(p.reaction, kPeerSleepMicros));
   const Summary zc = Summarise(z.reactionCpu), pc = Summarise(p.reactionCpu);
   const Summary zw = Summarise(z.reactionWakeups), pw = Summarise(p.reactionWakeups);
+  const Summary zi = Summarise(z.reactionPreempted), pi = Summarise(p.reactionPreempted);
   const Summary z1 = Summarise(z.firstCpu), p1 = Summarise(p.firstCpu);
   const Summary zm = Summarise(z.peakKiB), pm = Summarise(p.peakKiB);
   const Summary zt = Summarise(z.runCpu), pt = Summarise(p.runCpu);
-  const Summary shown = Summarise(z.firstShown);
+  const Summary shown = Summarise(z.firstShown), shown2 = Summarise(z.secondShown);
 
   std::cout << "| figure (" << zr.count << " trials each) | zintor | mgetty | zintor / mgetty |\n"
             << "|---|---|---|---|\n";
@@ -371,6 +412,8 @@ void Report(const Figures& z, const Figures& p) {
       Quantiles(zc, 1, 0), Quantiles(pc, 1, 0), Ratios(zc, pc));
   Row("wake-ups (voluntary context switches) during the 2nd ring, p50 / p90 / p99 / max",
       Quantiles(zw, 1, 0), Quantiles(pw, 1, 0), Ratios(zw, pw));
+  Row("involuntary context switches (preempted) during the 2nd ring, p50 / p90 / p99 / max",
+      Quantiles(zi, 1, 0), Quantiles(pi, 1, 0), Ratios(zi, pi));
   Row("processor time for the 1st ring, us, p50 / p90 / p99 / max", Quantiles(z1, 1, 0),
       Quantiles(p1, 1, 0), Ratios(z1, p1));
   Row("processor time of the whole run (start-up, initialisation, both rings), ms, p50 / p90 / "
@@ -378,7 +421,8 @@ void Report(const Figures& z, const Figures& p) {
       Quantiles(zt, 1000, 2), Quantiles(pt, 1000, 2), Ratios(zt, pt));
   const auto idle = [](const Figures& f) {
     return std::to_string(f.idle.ticks) + " ticks, " + std::to_string(f.idle.wakeups) +
-           " wake-ups, " + Fixed(static_cast<double>(f.idle.runNanos) / 1e3, 0) + " us";
+           " wake-ups, " + std::to_string(f.idle.preempted) + " preempted, " +
+           Fixed(static_cast<double>(f.idle.runNanos) / 1e3, 0) + " us";
   };
   Row("idle, both waiting for a ring, " + Fixed(z.idleSeconds, 1) + " s", idle(z), idle(p),
       "ticks " + Ratio(static_cast<double>(z.idle.ticks), static_cast<double>(p.idle.ticks)) +
@@ -388,11 +432,18 @@ void Report(const Figures& z, const Figures& p) {
       Fixed(zm.p50 / 1024, 2) + " / " + Fixed(zm.max / 1024, 2),
       Fixed(pm.p50 / 1024, 2) + " / " + Fixed(pm.max / 1024, 2),
       Ratio(zm.p50, pm.p50) + " / " + Ratio(zm.max, pm.max));
-  Row("zintor alone: 1st RING to the counter on its screen, ms, p50 / p90 / p99 / max",
+  Row("zintor alone: 1st RING to the first byte of its counter on the terminal, ms, p50 / p90 / "
+      "p99 / max",
       Quantiles(shown, 1000, 3), "(nothing shows it)", "-");
-  Row("zintor alone: 2nd (paging) RING p90 against the 1st RING's p90",
-      Ms(zr.p90) + " ms against " + Ms(shown.p90) + " ms = " + Ratio(zr.p90, shown.p90) + "x", "-",
-      "-");
+  Row("zintor alone: 2nd (paging) RING to the first byte of its counter, ms, p50 / p90 / p99 / "
+      "max",
+      Quantiles(shown2, 1000, 3), "(nothing shows it)", "-");
+  Row("zintor alone, like for like: 2nd RING to counter 2 against 1st RING to counter 1, "
+      "p50 / p90",
+      Ratio(shown2.p50, shown.p50) + "x / " + Ratio(shown2.p90, shown.p90) + "x", "-", "-");
+  Row("zintor alone: 2nd (paging) RING to its dial command against the 1st RING to its counter, "
+      "p50 / p90",
+      Ratio(zr.p50, shown.p50) + "x / " + Ratio(zr.p90, shown.p90) + "x", "-", "-");
 }
 
 }  // namespace

@@ -49,6 +49,7 @@ CpuUse ReadCpuUse(pid_t pid) {
   use.ticks = utime + stime;
   std::istringstream(ReadProc(pid, "schedstat")) >> use.runNanos;
   use.wakeups = StatusNumber(pid, "voluntary_ctxt_switches");
+  use.preempted = StatusNumber(pid, "nonvoluntary_ctxt_switches");
   return use;
 }
 

@@ -8,9 +8,10 @@
 namespace zintor::bench {
 
 struct CpuUse {
-  std::int64_t ticks = 0;     // utime + stime of /proc/<pid>/stat, in clock ticks
-  std::int64_t runNanos = 0;  // time on a processor, /proc/<pid>/schedstat (nanoseconds)
-  std::int64_t wakeups = 0;   // voluntary context switches, /proc/<pid>/status
+  std::int64_t ticks = 0;      // utime + stime of /proc/<pid>/stat, in clock ticks
+  std::int64_t runNanos = 0;   // time on a processor, /proc/<pid>/schedstat (nanoseconds)
+  std::int64_t wakeups = 0;    // voluntary context switches, /proc/<pid>/status
+  std::int64_t preempted = 0;  // involuntary context switches: taken off a processor it wanted
 };
 
 CpuUse ReadCpuUse(pid_t pid);

@@ -5,7 +5,10 @@
 # the run is root's: the machine's set-up installs it). The figures go into the "Latest run"
 # section of bench/RESULTS.md, with the machine, the date and the load, and to standard output.
 #
-#   bench/run.sh            the full run (about eight minutes, five of them beside mgetty)
+# Every benchmark runs three times (ZINTOR_BENCH_REPEAT), one run after the other, and each figure
+# is reported as the median of the runs and their range; a goal holds only if it held in every run.
+#
+#   bench/run.sh            the full run (about 25 minutes, 15 of them beside mgetty)
 #   bench/run.sh --quick    a short smoke run (fewer events); prints, leaves RESULTS.md alone
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +17,7 @@ quick=0
 [ "${1:-}" = "--quick" ] && quick=1
 if ((quick)); then
   export ZINTOR_BENCH_IDLE_SECONDS=2 ZINTOR_BENCH_EVENTS=20 ZINTOR_BENCH_RUNS=5
-  export ZINTOR_BENCH_PEER_TRIALS=6 ZINTOR_BENCH_PEER_IDLE_SECONDS=2
+  export ZINTOR_BENCH_PEER_TRIALS=6 ZINTOR_BENCH_PEER_IDLE_SECONDS=2 ZINTOR_BENCH_PROBE_SECONDS=5
 fi
 
 tools/setup-machine.sh --bench
@@ -25,49 +28,77 @@ cmake --build build-bench --parallel "${ZINTOR_BENCH_JOBS:-2}"
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 # Clock ticks the hypervisor took from this machine's processors (steal, /proc/stat).
 steal() { awk '$1 == "cpu" { print $9 }' /proc/stat; }
-out=$(mktemp)
-trap 'rm -f "$out"' EXIT
+runs=${ZINTOR_BENCH_REPEAT:-3}
+work=$(mktemp -d)
+out=$work/merged.md
+trap 'rm -rf "$work"' EXIT
+
+# One run of every benchmark into $work/run<N>.md; its load and steal into $work/runs.md.
+one_run() {
+  local n=$1 file=$work/run$1.md started steal_before
+  started=$(date -u '+%H:%M')
+  steal_before=$(steal)
+  local load_before
+  load_before=$(load)
+  : >"$file"
+  for bench in idle latency bytes startup features; do
+    echo "== run $n of $runs: bench_$bench" >&2
+    build-bench/bench_$bench | tee -a "$file"
+  done
+  {
+    echo
+    echo "Parser and writer micro-benchmarks (Google Benchmark):"
+    echo
+    echo '```'
+    build-bench/bench_micro --benchmark_min_time=0.5 2>&1 | grep -E '^(BM_|Benchmark|-)'
+    echo '```'
+  } >>"$file"
+  if [ -x /sbin/mgetty ] && [ "$(id -u)" = 0 ]; then
+    echo "== run $n of $runs: bench_peer" >&2
+    {
+      echo
+      echo "zintor beside mgetty on one simulated modem (bench_peer):"
+      echo
+    } >>"$file"
+    build-bench/bench_peer | tee -a "$file"
+  else
+    echo "bench_peer left out: it needs /sbin/mgetty (tools/setup-machine.sh --bench) and root" >&2
+  fi
+  echo "| $n | $started-$(date -u '+%H:%M') UTC | $load_before | $(load) |" \
+    "$(($(steal) - steal_before)) |" >>"$work/runs.md"
+}
+
+# The liveness probe waits ten minutes of silence: it is measured once, beside the runs (it is
+# asleep but for its probe and disturbs nothing).
+echo "== bench_features --probe, beside the runs" >&2
+build-bench/bench_features --probe >"$work/probe.md" 2>&1 &
+probe=$!
+for ((n = 1; n <= runs; n++)); do one_run "$n"; done
+wait "$probe" || echo "bench_features --probe failed: $(cat "$work/probe.md")" >&2
 {
-  echo "Date: $(date -u '+%Y-%m-%d %H:%M UTC'); machine: $(nproc) processors," \
+  echo "Date: $(date -u '+%Y-%m-%d'); machine: $(nproc) processors," \
     "$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//');" \
     "kernel $(uname -r); $(c++ --version | head -1); build RelWithDebInfo."
-  echo "Load average (1, 5, 15 min) at the start: $(load)."
+  echo
+  echo "$runs runs, one after the other. Each figure that moved between them is the median of"
+  echo "the runs with their range in brackets, \"0.120 (0.099-0.150)\"; a goal counts as met only"
+  echo "when it was met in every run. The runs, each with its load average (1, 5, 15 min) and the"
+  echo "clock ticks of $(getconf CLK_TCK) a second that the hypervisor stole from the processors:"
+  echo
+  echo "| run | time | load at the start | load at the end | steal |"
+  echo "|---|---|---|---|---|"
+  cat "$work/runs.md"
   echo
   echo "| figure | value | goal | met |"
   echo "|---|---|---|---|"
+  awk -f bench/merge-runs.awk "$work"/run?.md
+  echo
+  echo "Measured once, beside the runs:"
+  echo
+  echo "| figure | value | goal | met |"
+  echo "|---|---|---|---|"
+  grep '^|' "$work/probe.md" || true
 } >"$out"
-for bench in idle latency bytes startup; do
-  echo "== bench_$bench" >&2
-  build-bench/bench_$bench | tee -a "$out"
-done
-{
-  echo
-  echo "Load average at the end of the process benchmarks: $(load)."
-  echo
-  echo "Parser and writer micro-benchmarks (Google Benchmark):"
-  echo
-  echo '```'
-  build-bench/bench_micro --benchmark_min_time=0.5 2>&1 | grep -E '^(BM_|Benchmark|-)'
-  echo '```'
-} >>"$out"
-
-if [ -x /sbin/mgetty ] && [ "$(id -u)" = 0 ]; then
-  echo "== bench_peer" >&2
-  steal_before=$(steal)
-  {
-    echo
-    echo "zintor beside mgetty on one simulated modem (bench_peer); load average at its start:" \
-      "$(load)."
-    echo
-  } >>"$out"
-  build-bench/bench_peer | tee -a "$out"
-  echo >>"$out"
-  echo "Load average at its end: $(load); steal: $(($(steal) - steal_before)) ticks of" \
-    "$(getconf CLK_TCK) a second over the run." >>"$out"
-else
-  echo "bench_peer left out: it needs /sbin/mgetty (tools/setup-machine.sh --bench) and root" >&2
-fi
-
 cat "$out"
 ((quick)) && exit 0
 

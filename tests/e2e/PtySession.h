@@ -50,6 +50,8 @@ class PtySession {
   // Every byte the program has written so far.
   const std::string& output() const { return output_; }
   pid_t pid() const { return pid_; }
+  // The terminal's side that the program's output arrives on, to wait on.
+  int master() const { return master_; }
 
   // Types bytes as a terminal sends them for keys (see Keys.h).
   void Send(std::string_view bytes);
