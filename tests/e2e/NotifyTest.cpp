@@ -43,7 +43,8 @@ TEST(Notify, APageRunsTheProgramAndItsOutputComesOutMarked) {
       z.WaitUntil([&] { return HasLine(z.output(), "Notify program failed: exit status 2"); },
                   "the program's lines in: " + z.output(), seconds(40)));
   const std::string& out = z.output();
-  EXPECT_TRUE(HasLine(out, "notify: paged NO CARRIER after 2 rings from 5551234 O'Brien \"$(id)\""))
+  // The caller-ID reader has made the name's quotes '?' before it gets this far.
+  EXPECT_TRUE(HasLine(out, "notify: paged NO CARRIER after 2 rings from 5551234 O?Brien ?$(id)"))
       << out;
   EXPECT_TRUE(HasLine(out, "notify: time ok on " + modem.device())) << out;
   // After the page is recorded.
