@@ -7,7 +7,8 @@
 //   - the peak resident memory through all of them.
 // `bench_features --probe` measures the liveness probe instead: zintor without a keyboard on a
 // silent line for ZINTOR_BENCH_PROBE_SECONDS (660 unless set), the exchanges it makes and its
-// wake-ups. ZINTOR_BENCH_IDLE_SECONDS (10) for each idle stretch, ZINTOR_BENCH_EVENTS (200) pages.
+// wake-ups. ZINTOR_BENCH_IDLE_SECONDS (10) for each idle stretch, ZINTOR_BENCH_SMS_PAGES (20) pages
+// by text message (each takes some 3 s: the pause after the result).
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -281,7 +282,7 @@ int main(int argc, char** argv) {
       const long secs = Setting("ZINTOR_BENCH_IDLE_SECONDS", 10);
       Watchdog(secs);
       NotifyIdle(secs);
-      SmsLatency(Setting("ZINTOR_BENCH_EVENTS", 200));
+      SmsLatency(Setting("ZINTOR_BENCH_SMS_PAGES", 20));
     }
     ReportPeak();
   } catch (const std::exception& e) {
