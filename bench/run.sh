@@ -33,9 +33,9 @@ work=$(mktemp -d)
 out=$work/merged.md
 trap 'rm -rf "$work"' EXIT
 
-# One run of every benchmark into $work/run<N>.md; its load and steal into $work/runs.md.
+# One run of every benchmark into $work/run-<N>.md; its load and steal into $work/loads.md.
 one_run() {
-  local n=$1 file=$work/run$1.md started steal_before
+  local n=$1 file=$work/run-$1.md started steal_before
   started=$(date -u '+%H:%M')
   steal_before=$(steal)
   local load_before
@@ -65,7 +65,7 @@ one_run() {
     echo "bench_peer left out: it needs /sbin/mgetty (tools/setup-machine.sh --bench) and root" >&2
   fi
   echo "| $n | $started-$(date -u '+%H:%M') UTC | $load_before | $(load) |" \
-    "$(($(steal) - steal_before)) |" >>"$work/runs.md"
+    "$(($(steal) - steal_before)) |" >>"$work/loads.md"
 }
 
 # The liveness probe waits ten minutes of silence: it is measured once, beside the runs (it is
@@ -87,11 +87,11 @@ wait "$probe" || echo "bench_features --probe failed: $(cat "$work/probe.md")" >
   echo
   echo "| run | time | load at the start | load at the end | steal |"
   echo "|---|---|---|---|---|"
-  cat "$work/runs.md"
+  cat "$work/loads.md"
   echo
   echo "| figure | value | goal | met |"
   echo "|---|---|---|---|"
-  awk -f bench/merge-runs.awk "$work"/run?.md
+  awk -f bench/merge-runs.awk "$work"/run-?.md
   echo
   echo "Measured once, beside the runs:"
   echo
