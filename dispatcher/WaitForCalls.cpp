@@ -43,6 +43,16 @@ InitAnswer AwaitInitAnswer(Dispatcher& d, ResponseBuffer& response, ModemLivenes
   }
 }
 
+// Pages for the ring series with the caller it named, tells the notify program, and ends the
+// series; the page itself was word from the modem.
+void PageForSeries(Dispatcher& d, RingSeries& series, int rings, ModemLiveness& liveness) {
+  const Caller& caller = SeriesCaller(series);
+  CallPager(d, caller.digits, CallerText(caller));
+  NotifyPage(d, rings, caller);
+  EndSeries(series);
+  liveness.Heard();
+}
+
 // Counts rings until the user leaves, looking at the keyboard before the port. At most one ring
 // is counted in a pass, and only in a pass that received bytes. The caller-ID reader looks at the
 // same bytes; whoever it names belongs to this series of rings (RingSeries.h). Without a keyboard
@@ -63,10 +73,7 @@ void CountRings(Dispatcher& d, ResponseBuffer& response, ModemLiveness& liveness
       return;
     }
     if (k == key::kUp) {
-      CallPager(d, SeriesCaller(series).digits, CallerText(SeriesCaller(series)));
-      NotifyPage(d, rings, SeriesCaller(series));
-      EndSeries(series);
-      liveness.Heard();
+      PageForSeries(d, series, rings, liveness);
       SetColor(con, kOrdinaryText);
       WriteStatusLine(d, d.StatusText);
       WriteStatusLine(d, kWaitingText);
@@ -82,10 +89,7 @@ void CountRings(Dispatcher& d, ResponseBuffer& response, ModemLiveness& liveness
         RingHeard(series, now);
         ShowRingCounted(d, rings, CallerText(SeriesCaller(series)));
         if (rings >= d.RingsNeeded) {
-          CallPager(d, SeriesCaller(series).digits, CallerText(SeriesCaller(series)));
-          NotifyPage(d, rings, SeriesCaller(series));
-          EndSeries(series);
-          liveness.Heard();
+          PageForSeries(d, series, rings, liveness);
           rings = 0;
           ShowRingCount(con, rings);
           SetColor(con, kOrdinaryText);
