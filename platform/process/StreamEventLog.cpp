@@ -54,7 +54,9 @@ StreamEventLog::~StreamEventLog() {
 std::string StreamEventLog::Stamped(EventLevel level, std::string_view utf8, const DateTime& t) {
   std::string line;
   if (journal_) {
-    line = "<" + std::to_string(static_cast<int>(level)) + ">";
+    line = '<';
+    line += std::to_string(static_cast<int>(level));
+    line += '>';
   } else {
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d ", t.year, t.month, t.day,
